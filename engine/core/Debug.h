@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The engine's log: plain lines, no levels. Thread-safe; every line is kept so tests and
+// scenarios can look for it, and is echoed to the console and a file when asked.
+class Debug {
+public:
+    static void Log(std::string_view line);
+
+    static void SetConsole(bool on);
+    // Returns false (and logs why) when the file cannot be opened.
+    static bool SetFile(const std::string& path);
+    static void CloseFile();
+
+    static std::vector<std::string> Lines();
+    static bool Contains(std::string_view line);
+    static size_t Count(std::string_view line);
+    static void Clear();
+
+    // Extra listener for every line (tests, the windowed console); empty function removes it.
+    static void SetListener(std::function<void(const std::string&)> listener);
+};
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+#include "engine/core/Scheduler.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Debug.h"
+
+namespace engine {
+
+Scheduler::~Scheduler() { Clear(); }
+
+void Scheduler::Clear() {
+    for (auto& [id, r] : records_)
+        for (auto h : r->stack) h.destroy();
+    records_.clear();
+    game_ = Heap();
+    real_ = Heap();
+    frames_.clear();
+    polls_.clear();
+    deferred_.clear();
+}
+
+void Scheduler::Push(Heap& heap, Item item) {
+    if (inPhase_)
+        deferred_.emplace_back(&heap == &game_, std::move(item));
+    else
+        heap.push(std::move(item));
+}
+
+void Scheduler::Invoke(Behaviour& owner, const std::string& name, double delay, double repeat) {
+    if (!owner.methods().Find(name)) {
+        Debug::Log("Invoke: " + owner.typeName() + " has no operation \"" + name + "\"");
+        return;
+    }
+    Push(game_, Item{gameNow_ + std::max(0.0, delay), NextSeq(), Kind::Invoke, 0, Ref<Behaviour>(&owner), name,
+                     repeat});
+}
+
+CoroutineId Scheduler::Start(Behaviour& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    auto rec = std::make_unique<CoroutineRecord>();
+    rec->id = ++nextId_;
+    rec->owner = Ref<Behaviour>(&owner);
+    rec->ownerRaw = &owner;
+    rec->scheduler = this;
+    rec->stack.push_back(h);
+    h.promise().record = rec.get();
+    CoroutineRecord& r = *rec;
+    records_.emplace(r.id, std::move(rec));
+    const CoroutineId id = r.id;
+    Step(r);
+    return id;
+}
+
+bool Scheduler::RunNested(CoroutineRecord& r, Routine::Handle child) {
+    child.promise().record = &r;
+    r.stack.push_back(child);
+    child.resume();
+    if (!child.done()) return true;  // it suspended: the parent waits for it
+    r.stack.pop_back();
+    auto error = child.promise().error;
+    child.destroy();
+    if (error) std::rethrow_exception(error);  // surfaces in the parent, as a plain call would
+    return false;
+}
+
+void Scheduler::Step(CoroutineRecord& r) {
+    r.running = true;
+    while (!r.stack.empty() && !r.stopped) {
+        Routine::Handle top = r.stack.back();
+        top.resume();
+        if (!top.done()) break;  // suspended on an awaitable that has registered a wake-up
+        auto error = top.promise().error;
+        r.stack.pop_back();
+        top.destroy();
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                Debug::Log("exception in a routine of " + (r.ownerRaw ? r.ownerRaw->typeName() : std::string("?")) +
+                           ": " + e.what());
+            } catch (...) {
+                Debug::Log("exception in a routine of " + (r.ownerRaw ? r.ownerRaw->typeName() : std::string("?")));
+            }
+            r.stopped = true;
+        }
+    }
+    r.running = false;
+    if (r.stack.empty() || r.stopped) Finish(r);
+}
+
+void Scheduler::Finish(CoroutineRecord& r) {
+    for (auto h : r.stack) h.destroy();
+    r.stack.clear();
+    records_.erase(r.id);  // frees r
+}
+
+void Scheduler::Stop(CoroutineId id) {
+    auto it = records_.find(id);
+    if (it == records_.end()) return;
+    CoroutineRecord& r = *it->second;
+    r.stopped = true;
+    if (!r.running) Finish(r);  // a running routine finishes when its step returns
+}
+
+void Scheduler::StopAll(const Behaviour& owner) {
+    std::vector<CoroutineId> ids;
+    for (auto& [id, r] : records_)
+        if (r->ownerRaw == &owner) ids.push_back(id);
+    for (auto id : ids) Stop(id);
+}
+
+void Scheduler::WaitGame(CoroutineRecord& r, double seconds) {
+    Push(game_, Item{gameNow_ + seconds, NextSeq(), Kind::Resume, r.id, {}, {}, -1});
+}
+
+void Scheduler::WaitReal(CoroutineRecord& r, double seconds) {
+    Push(real_, Item{realNow_ + seconds, NextSeq(), Kind::Resume, r.id, {}, {}, -1});
+}
+
+void Scheduler::WaitFrame(CoroutineRecord& r) { frames_.emplace_back(r.id, frame_); }
+
+void Scheduler::WaitFor(CoroutineRecord& r, std::function<bool()> condition) {
+    polls_.emplace_back(r.id, std::move(condition));
+}
+
+void Scheduler::Resume(CoroutineId id) {
+    auto it = records_.find(id);
+    if (it == records_.end()) return;  // stopped meanwhile
+    CoroutineRecord& r = *it->second;
+    if (!r.owner) {  // its behaviour is gone
+        Finish(r);
+        return;
+    }
+    Step(r);
+}
+
+void Scheduler::Fire(Item& item, bool gameClock) {
+    if (item.kind == Kind::Resume) {
+        Resume(item.record);
+        return;
+    }
+    Behaviour* b = item.owner.get();
+    auto cancelled = [&] { return item.seq <= b->cancelAllSeq() || item.seq <= b->cancelSeqOf(item.name); };
+    if (!b || cancelled()) return;
+    try {
+        b->CallMethod(item.name);
+    } catch (const std::exception& e) {
+        Debug::Log("exception in " + b->typeName() + "." + item.name + ": " + e.what());
+    } catch (...) {
+        Debug::Log("exception in " + b->typeName() + "." + item.name);
+    }
+    if (item.repeat >= 0 && item.owner && !cancelled()) {
+        Item next = item;
+        next.due = item.due + std::max(item.repeat, 1e-6);
+        next.seq = NextSeq();
+        Push(gameClock ? game_ : real_, std::move(next));
+    }
+}
+
+void Scheduler::RunDue() {
+    inPhase_ = true;
+    auto drain = [&](Heap& heap, double now, bool gameClock) {
+        while (!heap.empty() && heap.top().due <= now) {
+            Item item = heap.top();
+            heap.pop();
+            Fire(item, gameClock);
+        }
+    };
+    drain(game_, gameNow_, true);
+    drain(real_, realNow_, false);
+
+    if (!frames_.empty()) {
+        std::vector<std::pair<CoroutineId, uint64_t>> due, keep;
+        for (auto& f : frames_) (f.second < frame_ ? due : keep).push_back(f);
+        frames_ = std::move(keep);
+        for (auto& f : due) Resume(f.first);
+    }
+    if (!polls_.empty()) {
+        auto polls = std::move(polls_);
+        polls_.clear();
+        for (auto& [id, cond] : polls) {
+            bool ready = false;
+            if (records_.count(id)) {
+                try {
+                    ready = cond();
+                } catch (...) {
+                    Debug::Log("exception in a WaitUntil condition");
+                    Stop(id);
+                    continue;
+                }
+            }
+            if (ready)
+                Resume(id);
+            else if (records_.count(id))
+                polls_.emplace_back(id, std::move(cond));
+        }
+    }
+    inPhase_ = false;
+    for (auto& [gameClock, item] : deferred_) (gameClock ? game_ : real_).push(std::move(item));
+    deferred_.clear();
+}
+
+// ---- awaitables ----
+
+bool Routine::await_suspend(Handle parent) {
+    CoroutineRecord* r = parent.promise().record;
+    return r->scheduler->RunNested(*r, Release());
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+    CoroutineRecord* r = h.promise().record;
+    r->scheduler->WaitGame(*r, seconds);
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+    CoroutineRecord* r = h.promise().record;
+    r->scheduler->WaitReal(*r, seconds);
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+    CoroutineRecord* r = h.promise().record;
+    r->scheduler->WaitFrame(*r);
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+    CoroutineRecord* r = h.promise().record;
+    r->scheduler->WaitFor(*r, condition);
+}
+
+}  // namespace engine
