@@ -20,7 +20,7 @@ struct Scene {
 struct SceneEntry {
     std::string name;
     std::function<void(World&)> build;
-    std::function<void()> prepare;
+    std::function<void()> prepare = {};
 };
 
 // What an asynchronous load reports to its caller.
@@ -36,7 +36,7 @@ private:
     bool done_ = false;
     int target = -1;
     uint64_t startFrame = 0;
-    std::function<void()> prepare;
+    std::function<void()> prepare = {};
     std::shared_ptr<void> job;  // the preparation running off the main thread
 };
 
