@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/locale/Locale.h"
+#include "engine/prefs/MemoryStore.h"
+#include "engine/prefs/PlayerPrefs.h"
+
 namespace engine::testing {
 
 namespace {
@@ -15,6 +19,8 @@ TestWorld::TestWorld(double frameStep) : step_(frameStep), world_(std::make_uniq
     Debug::Clear();
     world_.utcClock().SetStart(FixedStart());
     world_.urlOpener = [](const std::string& url) { Debug::Log("opened " + url); };
+    world_.SetService(std::make_shared<PlayerPrefs>(std::make_shared<MemoryStore>()));
+    world_.SetService(std::make_shared<Locale>(Locale::FromName("en_US")));
     world_.MakeCurrent();
 }
 

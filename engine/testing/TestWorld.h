@@ -8,8 +8,8 @@
 
 namespace engine::testing {
 
-// A World for tests: fixed-step frames of virtual time, a memory store, a captured log and a
-// movable UTC clock. The log is cleared when it is made.
+// A World for tests: fixed-step frames of virtual time, a memory store, en_US formats, a captured
+// log and a movable UTC clock. The log is cleared when it is made.
 class TestWorld {
 public:
     explicit TestWorld(double frameStep = 1.0 / 60);

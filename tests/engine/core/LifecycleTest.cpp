@@ -8,8 +8,8 @@ using engine::testing::TestWorld;
 using Journal = std::vector<std::string>;
 
 TEST(Lifecycle, AddingToAnActiveObjectWakesAndEnablesAtOnceAndStartsBeforeFirstUpdate) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     auto* a = t.Create("a")->AddComponent<Recorder>(j, "a");
     EXPECT_EQ(j, (Journal{"a.Awake", "a.OnEnable"}));
     t.Frame();
@@ -18,8 +18,8 @@ TEST(Lifecycle, AddingToAnActiveObjectWakesAndEnablesAtOnceAndStartsBeforeFirstU
 }
 
 TEST(Lifecycle, BuildDefersWakingSoReferencesCanBeWired) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     {
         engine::World::BuildScope build(t.world());
         GameObject* parent = t.Create("p");
@@ -45,8 +45,8 @@ struct ActivationCase {
 class Activation : public ::testing::TestWithParam<ActivationCase> {};
 
 TEST_P(Activation, HooksInOrder) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     GameObject* obj = t.Create("o");
     Recorder* r = obj->AddComponent<Recorder>(j, "o");
     t.Frame();
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Lifecycle, ObjectActivatedDuringAnotherStartStartsInTheSameFrame) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     GameObject* late = t.Create("late");
     late->SetActive(false);
     Recorder* lateR = late->AddComponent<Recorder>(j, "late");
@@ -99,8 +99,8 @@ TEST(Lifecycle, ObjectActivatedDuringAnotherStartStartsInTheSameFrame) {
 }
 
 TEST(Lifecycle, ObjectActivatedDuringUpdateStartsNextFrame) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     GameObject* late = t.Create("late");
     late->SetActive(false);
     Recorder* lateR = late->AddComponent<Recorder>(j, "late");
@@ -115,8 +115,8 @@ TEST(Lifecycle, ObjectActivatedDuringUpdateStartsNextFrame) {
 }
 
 TEST(Lifecycle, DisabledBeforeStartStartsWhenEnabled) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     Recorder* r = t.Create("o")->AddComponent<Recorder>(j, "o");
     r->setEnabled(false);
     t.Frame();
@@ -127,8 +127,8 @@ TEST(Lifecycle, DisabledBeforeStartStartsWhenEnabled) {
 }
 
 TEST(Lifecycle, RefReadsNullAfterDestroyTakesEffect) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     GameObject* o = t.Create("o");
     engine::Ref<Recorder> r(o->AddComponent<Recorder>(j, "o"));
     engine::Ref<GameObject> ro(o);
@@ -140,8 +140,8 @@ TEST(Lifecycle, RefReadsNullAfterDestroyTakesEffect) {
 }
 
 TEST(Lifecycle, ExceptionInHookIsLoggedAndFrameGoesOn) {
+    Journal j;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Journal j;
     Recorder* bad = t.Create("bad")->AddComponent<Recorder>(j, "bad");
     Recorder* good = t.Create("good")->AddComponent<Recorder>(j, "good");
     bad->onUpdate = [] { throw std::runtime_error("boom"); };

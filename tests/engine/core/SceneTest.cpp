@@ -23,8 +23,8 @@ struct Scenes {
 }  // namespace
 
 TEST(Scenes, SynchronousLoadTakesEffectAfterTheCurrentFrame) {
+    Scenes s;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Scenes s;
     s.Register(t.world());
     t->LoadSceneNow(0);
     t.Frame();
@@ -42,8 +42,8 @@ TEST(Scenes, SynchronousLoadTakesEffectAfterTheCurrentFrame) {
 }
 
 TEST(Scenes, AsyncProgressRisesToPointNineThenCompletes) {
+    Scenes s;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Scenes s;
     s.Register(t.world());
     t->LoadSceneNow(0);
     t->SetAsyncLoadFrames(4);
@@ -62,8 +62,8 @@ TEST(Scenes, AsyncProgressRisesToPointNineThenCompletes) {
 }
 
 TEST(Scenes, PersistentObjectsSurviveLoads) {
+    Scenes s;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Scenes s;
     s.Register(t.world());
     t->LoadSceneNow(0);
     GameObject* keeper = t.Create("keeper");
@@ -78,8 +78,8 @@ TEST(Scenes, PersistentObjectsSurviveLoads) {
 }
 
 TEST(Scenes, MissingSceneIsLoggedAndIgnored) {
+    Scenes s;  // outlives the world, whose shutdown still reports
     TestWorld t;
-    Scenes s;
     s.Register(t.world());
     t->LoadSceneNow(0);
     SceneManager::LoadScene("nowhere");

@@ -1,0 +1,99 @@
+#include "app/GameApp.h"
+
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "app/Scenario.h"
+#include "engine/core/Debug.h"
+#include "engine/core/World.h"
+#include "engine/locale/Locale.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/SqliteStore.h"
+#include "game/scenes/Scenes.h"
+
+namespace app {
+
+namespace {
+
+std::optional<Scenario> LoadScenario(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cout << "scenario " << path << " cannot be read" << std::endl;
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseScenario(text.str());
+    if (auto* err = std::get_if<ScenarioParseError>(&parsed)) {
+        std::cout << "scenario line " << err->line << ": " << err->message << std::endl;
+        return std::nullopt;
+    }
+    return std::get<Scenario>(std::move(parsed));
+}
+
+}  // namespace
+
+int RunGame(const Options& o) {
+    engine::Debug::SetConsole(true);
+    if (!o.logFile.empty()) engine::Debug::SetFile(o.logFile);
+
+    std::optional<ScenarioRunner> runner;
+    if (!o.script.empty()) {
+        auto sc = LoadScenario(o.script);
+        if (!sc) return 2;
+        runner.emplace(std::move(*sc), game::ScenarioHooksFor());
+    }
+
+    engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
+
+    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
+    world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
+    world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
+                                                                         : engine::Locale::FromName(o.locale)));
+    world.random().Seed(o.seed ? *o.seed : std::random_device{}());
+    game::SetUpWorld(world, o.headless);
+
+    auto report = [&](ScenarioRunner::Status s) {
+        if (s == ScenarioRunner::Status::Failed) {
+            std::cout << runner->failure() << std::endl;
+            return 1;
+        }
+        std::cout << "scenario passed: " << runner->commandCount() << " commands" << std::endl;
+        return 0;
+    };
+
+    // commands before the first one that runs frames act before the boot scene starts
+    if (runner) {
+        auto s = runner->Step(world);
+        if (s != ScenarioRunner::Status::RunFrame) return report(s);
+    }
+    world.LoadSceneNow(0);
+
+    const int64_t frameLimit = o.frames.value_or(-1);
+    double secondsLimit = o.seconds.value_or(-1);
+    if (!runner && frameLimit < 0 && secondsLimit < 0) {
+        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
+        secondsLimit = 10;
+    }
+    int64_t frames = 0;
+    while (!world.quitRequested()) {
+        if (runner) {
+            auto s = runner->Step(world);
+            if (s != ScenarioRunner::Status::RunFrame) return report(s);
+        }
+        if (frameLimit >= 0 && frames >= frameLimit) break;
+        const double t = world.time().unscaledTime;
+        if (secondsLimit >= 0 && t >= secondsLimit - 1e-9) break;
+        world.Frame();
+        ++frames;
+    }
+    if (runner && runner->failure().empty() && !world.quitRequested()) {
+        std::cout << "scenario stopped by the run's frame or time limit before its end" << std::endl;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string locale;
+    std::optional<uint32_t> seed;
+    double fixedDt = 1.0 / 60;
+    int fps = 60;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;
+    std::string script;
+    std::string logFile;
+};
+
+// Builds the game's World from the options, runs it and returns the process exit code.
+int RunGame(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Roadhaul: drive the truck to the finish before the clock and the fuel run out."};
+    app::Options o;
+    int64_t frames = -1;
+    double seconds = -1;
+    uint32_t seed = 0;
+    cli.add_flag("--headless", o.headless, "Run without a window or sound device, on virtual time");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/roadhaul)");
+    cli.add_option("--locale", o.locale, "Regional formats, e.g. en_US or de_DE (default: from the environment)");
+    auto* seedOpt = cli.add_option("--seed", seed, "Seed of the shared random generator");
+    cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame in headless runs")
+        ->check(CLI::Range(0.001, 0.1));
+    cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(10, 480));
+    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::Range(int64_t(0), int64_t(1) << 40));
+    cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) time")
+        ->check(CLI::Range(0.0, 1e7));
+    cli.add_option("--script", o.script, "Scenario file to run")->check(CLI::ExistingFile);
+    cli.add_option("--log", o.logFile, "Also write the log to this file");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (frames >= 0) o.frames = frames;
+    if (seconds >= 0) o.seconds = seconds;
+    if (seedOpt->count()) o.seed = seed;
+    if (!o.headless) {
+        std::cout << "the windowed game is not part of this build yet: running headless" << std::endl;
+        o.headless = true;
+    }
+    return app::RunGame(o);
+}

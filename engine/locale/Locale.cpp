@@ -1,0 +1,241 @@
+#include "engine/locale/Locale.h"
+
+#include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+struct Locale::State {
+    std::string name;
+    std::optional<icu::number::LocalizedNumberFormatter> number;  // immutable, thread-safe
+    std::unique_ptr<icu::SimpleDateFormat> dateTime;              // keeps a calendar: guarded
+    mutable std::mutex dateMutex;
+};
+
+namespace {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+constexpr const char* kDefaultName = "en_US";
+
+std::string Utf8(const icu::UnicodeString& s) {
+    std::string out;
+    s.toUTF8String(out);
+    return out;
+}
+
+// The time pattern's narrow no-break space and the no-break spaces inside symbols would make
+// the text awkward to type and to compare; a plain space reads the same.
+void PlainSpaces(icu::UnicodeString& s) {
+    s.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x202F)), u" ");
+    s.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0x00A0)), u" ");
+}
+
+bool KnownLanguage(const icu::Locale& loc) {
+    static const std::set<std::string> languages = [] {
+        std::set<std::string> out;
+        int32_t count = 0;
+        const icu::Locale* all = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i) out.insert(all[i].getLanguage());
+        return out;
+    }();
+    return languages.count(loc.getLanguage()) > 0;
+}
+
+// Accepts POSIX names (language_TERRITORY.codeset@modifier) and BCP 47 tags.
+icu::Locale Resolve(std::string_view requested) {
+    std::string s(requested);
+    std::string keywords;
+    if (auto at = s.find('@'); at != std::string::npos) {
+        // ICU keywords (@numbers=arab) are kept; glibc modifiers (@euro) change no format here.
+        if (s.find('=', at) != std::string::npos) keywords = s.substr(at);
+        s.erase(at);
+    }
+    if (auto dot = s.find('.'); dot != std::string::npos) s.erase(dot);
+    if (s.empty() || s == "C" || s == "POSIX")
+        return icu::Locale(kDefaultName);  // en_US_POSIX has no grouping
+
+    icu::Locale loc;
+    if (s.find('-') != std::string::npos && s.find('_') == std::string::npos) {
+        UErrorCode status = U_ZERO_ERROR;
+        loc = icu::Locale::forLanguageTag(s, status);
+        if (U_FAILURE(status)) loc.setToBogus();
+    } else {
+        loc = icu::Locale::createCanonical((s + keywords).c_str());
+    }
+    if (loc.isBogus() || !KnownLanguage(loc)) {
+        Debug::Log("locale \"" + std::string(requested) + "\" is unknown; using " + kDefaultName);
+        return icu::Locale(kDefaultName);
+    }
+    return loc;
+}
+
+std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
+    auto state = std::make_shared<Locale::State>();
+    state->name = resolved.getName();
+
+    // Digits stay Latin whatever the culture's default numbering system, as .NET prints them.
+    icu::Locale loc = resolved;
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        char value[32];
+        if (loc.getKeywordValue("numbers", value, sizeof value, status) == 0) {
+            status = U_ZERO_ERROR;
+            loc.setKeywordValue("numbers", "latn", status);
+        }
+    }
+
+    // Grouping from 1000 on, even where CLDR waits for five digits (es, pl), as .NET's N0 does.
+    state->number = icu::number::NumberFormatter::withLocale(loc)
+                        .precision(icu::number::Precision::integer())
+                        .grouping(UNUM_GROUPING_ON_ALIGNED);
+
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(loc, status));
+    icu::UnicodeString pattern;
+    if (U_SUCCESS(status)) {
+        pattern = generator->getBestPattern(u"yMd", status);
+        pattern += u' ';
+        pattern += generator->getBestPattern(u"jms", status);
+    }
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    if (U_SUCCESS(status)) {
+        PlainSpaces(pattern);
+        format = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
+    }
+    if (U_SUCCESS(status)) {
+        // AM/PM markers of some cultures ("p.\u00A0m.") must read back after the spaces change.
+        icu::DateFormatSymbols symbols(*format->getDateFormatSymbols());
+        int32_t count = 0;
+        const icu::UnicodeString* amPm = symbols.getAmPmStrings(count);
+        std::vector<icu::UnicodeString> plain(amPm, amPm + count);
+        for (auto& s : plain) PlainSpaces(s);
+        symbols.setAmPmStrings(plain.data(), count);
+        format->setDateFormatSymbols(symbols);
+
+        format->adoptTimeZone(new icu::SimpleTimeZone(0, u"UTC"));
+        format->setLenient(false);
+        format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
+        format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
+        format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+        format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    }
+    if (U_SUCCESS(status)) {
+        state->dateTime = std::move(format);
+    } else {
+        Debug::Log("locale " + state->name + ": no date-time format (" + u_errorName(status) +
+                   "); using ISO text");
+    }
+    return state;
+}
+
+// Formatters cost tens of microseconds each, so every culture is built once per process.
+std::shared_ptr<const Locale::State> Shared(const icu::Locale& resolved) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Locale::State>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[resolved.getName()];
+    if (!slot) slot = Build(resolved);
+    return slot;
+}
+
+std::string IsoText(TimePoint utc) {
+    using namespace std::chrono;
+    const auto secs = floor<seconds>(utc);
+    const auto days = floor<std::chrono::days>(secs);
+    const year_month_day ymd(days);
+    const hh_mm_ss hms(secs - days);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
+                  static_cast<int>(hms.seconds().count()));
+    return buf;
+}
+
+}  // namespace
+
+Locale::Locale() : state_(Shared(icu::Locale(kDefaultName))) {}
+
+Locale Locale::FromName(std::string_view name) {
+    return Locale(Shared(Resolve(name)));
+}
+
+Locale Locale::FromEnvironment() {
+    for (const char* var : {"LC_ALL", "LC_TIME", "LANG"})
+        if (const char* value = std::getenv(var); value && *value) return FromName(value);
+    return FromName("");
+}
+
+const std::string& Locale::name() const {
+    return state_->name;
+}
+
+std::string Locale::FormatInt(std::int64_t value) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text = state_->number->formatInt(value, status).toString(status);
+    if (U_FAILURE(status)) {
+        Debug::Log("locale " + state_->name + ": formatting " + std::to_string(value) + " failed (" +
+                   u_errorName(status) + ")");
+        return std::to_string(value);
+    }
+    return Utf8(text);
+}
+
+std::string Locale::FormatDateTime(TimePoint utc) const {
+    if (!state_->dateTime) return IsoText(utc);
+    const auto secs = std::chrono::floor<std::chrono::seconds>(utc).time_since_epoch().count();
+    icu::UnicodeString text;
+    {
+        std::lock_guard lock(state_->dateMutex);
+        state_->dateTime->format(static_cast<UDate>(secs) * 1000.0, text);
+    }
+    PlainSpaces(text);
+    return Utf8(text);
+}
+
+std::optional<TimePoint> Locale::ParseDateTime(const std::string& text) const {
+    if (!state_->dateTime || text.empty()) return std::nullopt;
+    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+    icu::ParsePosition pos(0);
+    UDate ms;
+    {
+        std::lock_guard lock(state_->dateMutex);
+        ms = state_->dateTime->parse(input, pos);
+    }
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
+
+    // system_clock holds about ±292 years in nanoseconds; a date beyond that has no value.
+    using std::chrono::seconds;
+    const double limit = static_cast<double>(
+        std::chrono::duration_cast<seconds>(std::chrono::system_clock::duration::max()).count());
+    const double secs = ms / 1000.0;
+    if (!(secs > -limit && secs < limit)) return std::nullopt;
+    return TimePoint(seconds(static_cast<std::int64_t>(std::floor(secs))));
+}
+
+Locale& CurrentLocale() {
+    World& world = World::Current();
+    if (auto* locale = world.GetService<Locale>()) return *locale;
+    auto locale = std::make_shared<Locale>(Locale::FromEnvironment());
+    world.SetService(locale);
+    return *locale;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Regional formats of one culture: digit-grouped integers and the general date-time text
+// (short date, a space, long time, in UTC). Copies share one immutable set of formatters,
+// so a Locale is cheap to pass around and its methods may be called from any thread.
+// Failures inside ICU never escape: they log one line and give a fallback or no value.
+class Locale {
+  public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    Locale();  // en_US
+
+    // "de_DE", "de_DE.UTF-8", "de-DE", ... C, POSIX and the empty name mean en_US, as does an
+    // unknown language (with a log line).
+    static Locale FromName(std::string_view name);
+    // The first non-empty of LC_ALL, LC_TIME, LANG.
+    static Locale FromEnvironment();
+
+    // The culture actually used, as ICU spells it ("de_DE", "en_US").
+    const std::string& name() const;
+
+    std::string FormatInt(std::int64_t value) const;
+    // Whole seconds; "3/3/2025 2:05:09 PM" in en_US, "3.3.2025 14:05:09" in de_DE.
+    std::string FormatDateTime(TimePoint utc) const;
+    // Strict reading of FormatDateTime's text: no value unless the whole text matches.
+    std::optional<TimePoint> ParseDateTime(const std::string& text) const;
+
+    struct State;
+
+  private:
+    explicit Locale(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+    std::shared_ptr<const State> state_;
+};
+
+// The Locale service of World::Current(); a World without one gets Locale::FromEnvironment().
+// Throws, as World::Current() does, when no World is running.
+Locale& CurrentLocale();
+
+}  // namespace engine

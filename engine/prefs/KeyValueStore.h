@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// A map of text keys to 32-bit integers or strings that outlives the run where the platform allows.
+// Keys are case-sensitive byte strings. Used from the main thread only.
+class KeyValueStore {
+public:
+    using Value = std::variant<std::int32_t, std::string>;
+
+    virtual ~KeyValueStore() = default;
+
+    virtual std::optional<Value> Get(std::string_view key) const = 0;
+    // Both return false when the change could not be made permanent and lives in memory only,
+    // for this run; reads see it either way.
+    virtual bool Set(std::string_view key, Value value) = 0;
+    virtual bool Delete(std::string_view key) = 0;
+    virtual std::vector<std::string> Keys() const = 0;  // sorted
+
+    // Whether writes reach permanent storage.
+    virtual bool persistent() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/KeyValueStore.h"
+
+namespace engine {
+
+// The game's view of the saved values: typed reads with defaults, writes that never report errors
+// (the store logs them). A key holding the other type reads as the default.
+class PlayerPrefs {
+public:
+    explicit PlayerPrefs(std::shared_ptr<KeyValueStore> store);
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    void SetInt(std::string_view key, std::int32_t value);
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    bool HasKey(std::string_view key) const;
+
+    KeyValueStore& store() const { return *store_; }
+
+    // The service of World::Current(); a World without one gets one over a MemoryStore.
+    // Throws, as World::Current() does, when no World is running.
+    static PlayerPrefs& Current();
+
+private:
+    std::shared_ptr<KeyValueStore> store_;
+};
+
+// Shorthand for game code: Prefs().GetInt("Level").
+inline PlayerPrefs& Prefs() { return PlayerPrefs::Current(); }
+
+}  // namespace engine

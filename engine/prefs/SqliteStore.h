@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "engine/prefs/KeyValueStore.h"
+#include "engine/prefs/MemoryStore.h"
+
+namespace engine {
+
+// Where saved progress lives unless told otherwise: $XDG_DATA_HOME/roadhaul, else
+// $HOME/.local/share/roadhaul; empty when no home folder can be found.
+std::string DefaultDataDir();
+
+// Saved values in <data dir>/progress.db (SQLite, WAL, synchronous=FULL). Reads are served from
+// memory; every change is committed before Set or Delete returns. Trouble never reaches the caller:
+// a damaged file is moved aside and play starts from defaults, an unusable folder or a failed write
+// leaves the values in memory for the run, and each of these is one log line.
+//
+// Several processes may share a folder (SQLite's locks, a busy timeout); each sees the file as it
+// was when it opened, and the last write of a key wins. Main thread only.
+class SqliteStore final : public KeyValueStore {
+public:
+    static constexpr const char* kFileName = "progress.db";
+    static constexpr int kDefaultBusyTimeoutMs = 2000;
+
+    // Never throws and never fails: at worst the store keeps values in memory (persistent() false).
+    static std::unique_ptr<KeyValueStore> Open(const std::string& dataDir,
+                                               int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<Value> Get(std::string_view key) const override { return cache_.Get(key); }
+    bool Set(std::string_view key, Value value) override;
+    bool Delete(std::string_view key) override;
+    std::vector<std::string> Keys() const override { return cache_.Keys(); }
+    bool persistent() const override { return db_ != nullptr; }
+
+private:
+    struct Db;
+    struct Attempt;
+
+    SqliteStore();
+    void Start(const std::string& dataDir, int busyTimeoutMs);
+    Attempt TryOpen(const std::string& path, int busyTimeoutMs);
+    void LoadReadOnly(const std::string& path);
+    bool Save(std::string_view key);
+
+    std::unique_ptr<Db> db_;  // null: memory only
+    MemoryStore cache_;
+    // Keys whose value in memory may differ from the file (a write failed); retried with every write.
+    std::unordered_set<std::string> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The names of the saved values. They are the save format: renaming one loses players' progress.
+namespace game::keys {
+
+inline constexpr std::string_view Level = "Level";                      // int, level to play, 1-based
+inline constexpr std::string_view UnlockedMission = "UnlockedMission";  // int, levels 1..n playable
+inline constexpr std::string_view UnlockLevelAdd = "unlockleveladd";    // int, written, never read
+inline constexpr std::string_view Cash = "Cash";                        // int, last level's final score
+inline constexpr std::string_view TotalCash = "TotalCash";              // int, garage balance
+inline constexpr std::string_view TotalEarning = "TotalEarning";        // int, main-menu balance
+inline constexpr std::string_view TruckPrefix = "Velmora";              // + garage index: int, 1 = owned
+inline constexpr std::string_view SelectedVehicle = "SelectedVehicle";  // int, 1-based truck index
+inline constexpr std::string_view CurrentStreak = "currentStreak";      // int, next daily reward
+inline constexpr std::string_view LastClaimedTime = "lastClaimedTime";  // string, UTC date-time text
+inline constexpr std::string_view GDPRShown = "GDPRShown";              // int, 1 = consent dialog shown
+inline constexpr std::string_view Consent = "consent";                  // int, 1 = accepted
+
+// "Velmora" followed by the garage index in decimal: TruckKey(0) == "Velmora0".
+std::string TruckKey(int index);
+
+}  // namespace game::keys

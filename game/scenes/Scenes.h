@@ -1,0 +1,16 @@
+#pragma once
+#include "app/Scenario.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+// Registers the scenes in build order and the game's systems on a fresh World.
+void SetUpWorld(engine::World& world, bool headless);
+
+// What the scenario runner can ask of the game beyond the engine.
+app::ScenarioHooks ScenarioHooksFor();
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "app/Scenario.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/Widgets.h"
+
+using namespace app;
+
+namespace {
+
+Scenario Parse(const std::string& text) {
+    auto r = ParseScenario(text);
+    if (auto* e = std::get_if<ScenarioParseError>(&r)) ADD_FAILURE() << e->line << ": " << e->message;
+    return std::get<Scenario>(r);
+}
+
+// Runs a scenario against a TestWorld until it passes or fails; returns the failure text.
+std::string RunScenario(engine::testing::TestWorld& t, const std::string& text, int maxFrames = 100000) {
+    ScenarioRunner runner(Parse(text));
+    for (int i = 0; i < maxFrames; ++i) {
+        auto s = runner.Step(t.world());
+        if (s == ScenarioRunner::Status::Passed) return "";
+        if (s == ScenarioRunner::Status::Failed) return runner.failure();
+        t.Frame();
+    }
+    return "did not end";
+}
+
+}  // namespace
+
+TEST(ScenarioParser, WordsQuotesEscapesAndComments) {
+    std::vector<std::string> tokens;
+    EXPECT_FALSE(Tokenize(R"(click "Buy \"Big\" Truck"  # a comment)", tokens));
+    EXPECT_EQ(tokens, (std::vector<std::string>{"click", "Buy \"Big\" Truck"}));
+    Scenario sc = Parse("# header\n\nframes 3\n  set-pref-string \"my key\" \"a\\\\b\"\n");
+    ASSERT_EQ(sc.commands.size(), 2u);
+    EXPECT_EQ(sc.commands[1].line, 4);
+    EXPECT_EQ(sc.commands[1].args, (std::vector<std::string>{"my key", "a\\b"}));
+}
+
+TEST(ScenarioParser, MalformedLinesNameTheLineAndTheProblem) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    for (Case c : {
+             Case{"frames 1\nfly 3", 2, "unknown command \"fly\""},
+             Case{"frames x", 1, "frames: expected a whole number, found \"x\""},
+             Case{"frames -1", 1, "frames: expected a frame count of 0 or more, found -1"},
+             Case{"wait 1e999", 1, "wait: expected a number, found \"1e999\""},
+             Case{"click \"OK", 1, "unterminated quote"},
+             Case{"click \"a\\q\"", 1, "unknown escape \\q"},
+             Case{"click", 1, "click takes 1 argument, found 0"},
+             Case{"expect-active Panel maybe", 1, "expect-active: expected true or false, found \"maybe\""},
+             Case{"input gas 1", 1, "input: expected throttle, steer, brake or handbrake, found \"gas\""},
+             Case{"input steer 2", 1, "input: expected an input from -1 to 1, found 2"},
+             Case{"call GameManager", 1, "call: expected Type.Operation, found \"GameManager\""},
+             Case{"expect-pref-int Level 99999999999", 1,
+                  "expect-pref-int: expected a whole number, found \"99999999999\""},
+         }) {
+        auto r = ParseScenario(c.text);
+        auto* e = std::get_if<ScenarioParseError>(&r);
+        ASSERT_NE(e, nullptr) << c.text;
+        EXPECT_EQ(e->line, c.line) << c.text;
+        EXPECT_EQ(e->message, c.message) << c.text;
+    }
+}
+
+TEST(ScenarioRunner, PassingScenarioRunsFramesAndChecksState) {
+    engine::testing::TestWorld t;
+    EXPECT_EQ(RunScenario(t, "set-pref-int Level 3\n"
+                     "frames 10\n"
+                     "expect-pref-int Level 3\n"
+                     "expect-pref-between Level 1 15\n"
+                     "set-pref-string \"last claim\" \"3/3/2025 2:05:09 PM\"\n"
+                     "expect-pref-string \"last claim\" \"3/3/2025 2:05:09 PM\"\n"
+                     "delete-pref \"last claim\"\n"
+                     "expect-no-pref \"last claim\"\n"
+                     "expect-pref-int Missing 0\n"
+                     "wait 1.5\n"),
+              "");
+    EXPECT_GE(t->time().time, 1.5);
+    EXPECT_EQ(t->time().frameCount, 100u);
+}
+
+TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasFound) {
+    engine::testing::TestWorld t;
+    engine::Prefs().SetInt("Level", 2);
+    struct Case {
+        const char* text;
+        const char* failure;
+    };
+    for (Case c : {
+             Case{"frames 1\nexpect-pref-int Level 3", "scenario line 2: expected Level = 3, found 2"},
+             Case{"expect-pref-int Nothing 3", "scenario line 1: expected Nothing = 3, found no value (reads 0)"},
+             Case{"expect-no-pref Level", "scenario line 1: expected no value for Level, found one"},
+             Case{"click \"Go\"", "scenario line 1: expected a visible, interactable button \"Go\", found none"},
+             Case{"call Nobody.Op", "scenario line 1: expected an enabled Nobody on an active object, found none"},
+             Case{"wait-scene \"Game Play\" 1",
+                  "scenario line 1: expected scene \"Game Play\" within 1 s, found \"\""},
+             Case{"expect-log \"hello\"", "scenario line 1: expected a log line \"hello\", found none"},
+             Case{"drive-to-finish", "scenario line 1: drive-to-finish is not available in this build"},
+         }) {
+        EXPECT_EQ(RunScenario(t, c.text), c.failure) << c.text;
+    }
+}
+
+TEST(ScenarioRunner, TimeScaleZeroMakesAGameTimeWaitFailInsteadOfHanging) {
+    engine::testing::TestWorld t;
+    t->time().timeScale = 0;
+    const std::string failure = RunScenario(t, "wait 2");
+    EXPECT_NE(failure.find("standing still"), std::string::npos) << failure;
+}
+
+TEST(ScenarioRunner, ClickGoesThroughTheHitTestAndTextsMustBeVisible) {
+    engine::testing::TestWorld t;
+    engine::GameObject* canvas = t.Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    engine::GameObject* b = t.Create("PlayButton", canvas);
+    b->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {300, 100});
+    b->AddComponent<engine::Image>();
+    auto* button = b->AddComponent<engine::Button>();
+    engine::GameObject* label = t.Create("Label", b);
+    label->AddComponent<engine::RectTransform>()->Stretch();
+    label->AddComponent<engine::Text>()->text = "PLAY";
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+
+    EXPECT_EQ(RunScenario(t, "click \"PLAY\"\nclick PlayButton\nexpect-text PLAY\nexpect-active Label true"), "");
+    EXPECT_EQ(clicks, 2);
+
+    engine::GameObject* cover = t.Create("Cover", canvas);
+    cover->AddComponent<engine::RectTransform>()->Stretch();
+    cover->AddComponent<engine::Image>();
+    EXPECT_EQ(RunScenario(t, "click PLAY"),
+              "scenario line 1: expected button \"PLAY\" to take a click at its centre, found it covered");
+    b->SetActive(false);
+    EXPECT_EQ(RunScenario(t, "expect-no-text PLAY\nexpect-active Label false"), "");
+}

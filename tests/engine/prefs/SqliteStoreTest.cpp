@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "engine/core/Debug.h"
+#include "engine/prefs/SqliteStore.h"
+#include "tests/engine/prefs/TempDir.h"
+
+using engine::Debug;
+using engine::KeyValueStore;
+using engine::SqliteStore;
+using prefs_test::ReadAll;
+using prefs_test::TempDir;
+using prefs_test::WriteAll;
+using Value = KeyValueStore::Value;
+using Values = std::map<std::string, Value>;
+
+namespace {
+
+Values Contents(const KeyValueStore& s) {
+    Values out;
+    for (const auto& k : s.Keys()) out[k] = *s.Get(k);
+    return out;
+}
+
+// Runs `body` in a forked child; its return value is the exit code.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 100;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `writes` against the store in a child, then kills the child with SIGKILL as soon as they
+// have returned; false if they did not all succeed.
+bool WriteThenKill(const std::string& dir, const std::function<bool(KeyValueStore&)>& writes) {
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto s = SqliteStore::Open(dir);
+        const char c = writes(*s) ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    const bool answered = ::read(ready[0], &c, 1) == 1;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return answered && c == 'y' && WIFSIGNALED(status);
+}
+
+mode_t Mode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void Fill(KeyValueStore& s, int count) {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(s.Set("key" + std::to_string(i), std::string(1500, static_cast<char>('a' + i % 26))));
+}
+
+}  // namespace
+
+TEST(SqliteStore, ValuesSurviveReopen) {
+    TempDir tmp;
+    const Values want = {{"Level", 3},
+                         {"Min", INT32_MIN},
+                         {"Max", INT32_MAX},
+                         {"Zero", 0},
+                         {"lastClaimedTime", std::string("3/3/2025 2:05:09 PM")},
+                         {"Empty", std::string()},
+                         {"Retyped", std::string("now text")}};
+    Debug::Clear();
+    {
+        auto s = SqliteStore::Open(tmp.path());
+        ASSERT_TRUE(s->persistent());
+        EXPECT_TRUE(s->Set("Retyped", 41));
+        EXPECT_TRUE(s->Set("Gone", 1));
+        for (const auto& [k, v] : want) EXPECT_TRUE(s->Set(k, v));
+        EXPECT_TRUE(s->Delete("Gone"));
+        EXPECT_TRUE(s->Delete("NeverThere"));
+        EXPECT_EQ(Contents(*s), want);
+    }
+    auto s = SqliteStore::Open(tmp.path());
+    EXPECT_EQ(Contents(*s), want);
+    EXPECT_FALSE(s->Get("Gone"));
+    EXPECT_TRUE(Debug::Lines().empty());
+}
+
+TEST(SqliteStore, CreatesOwnerOnlyFilesAndNothingElse) {
+    TempDir tmp;
+    const std::string dir = tmp / "a/b";
+    auto s = SqliteStore::Open(dir);
+    ASSERT_TRUE(s->persistent());
+    ASSERT_TRUE(s->Set("Level", 1));
+    EXPECT_EQ(Mode(tmp / "a"), 0700u);
+    EXPECT_EQ(Mode(dir), 0700u);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"progress.db", "progress.db-shm", "progress.db-wal"}));
+    for (const auto& name : FilesIn(dir)) EXPECT_EQ(Mode(dir + "/" + name), 0600u) << name;
+}
+
+TEST(SqliteStore, KeysAndTextRoundTripVerbatim) {
+    TempDir tmp;
+    const std::vector<std::string> texts = {
+        "it's", "\"quoted\"", "'; DROP TABLE prefs; --", "'; DROP TABLE x; --", "Robert'); --",
+        "Grüße aus Köln", "日本語のキー", "🚚 truck", " padded ", "?1", "%s%n", "tab\there\nnewline", ""};
+    Values want;
+    for (const auto& t : texts) {
+        want[t] = t + "|value";
+        want["int:" + t] = static_cast<int32_t>(t.size());
+    }
+    {
+        auto s = SqliteStore::Open(tmp.path());
+        for (const auto& [k, v] : want) ASSERT_TRUE(s->Set(k, v)) << k;
+    }
+    auto s = SqliteStore::Open(tmp.path());
+    EXPECT_EQ(Contents(*s), want);
+    EXPECT_FALSE(s->Get("IT'S"));  // case-sensitive
+    EXPECT_TRUE(s->Set("after", 1));
+}
+
+TEST(SqliteStore, WriteSurvivesSigkillRightAfterSetReturns) {
+    TempDir tmp;
+    {
+        auto s = SqliteStore::Open(tmp.path());
+        ASSERT_TRUE(s->Set("Cash", 50));
+    }
+    ASSERT_TRUE(WriteThenKill(tmp.path(), [](KeyValueStore& s) {
+        return s.Set("Level", 9) && s.Set("lastClaimedTime", std::string("now")) && s.Delete("Cash");
+    }));
+    ASSERT_TRUE(std::filesystem::exists(tmp / "progress.db-wal"));  // no clean close
+
+    Debug::Clear();
+    auto s = SqliteStore::Open(tmp.path());
+    EXPECT_EQ(Contents(*s), (Values{{"Level", 9}, {"lastClaimedTime", std::string("now")}}));
+    EXPECT_TRUE(Debug::Lines().empty());
+}
+
+TEST(SqliteStore, DamagedFileIsMovedAsideAndPlayStartsFromDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> damage;
+    };
+    const auto realFile = [](const std::string& dir) {
+        auto s = SqliteStore::Open(dir);
+        Fill(*s, 40);
+    };
+    const std::string db = SqliteStore::kFileName;
+    const std::vector<Case> cases = {
+        {"text", [&](const std::string& d) { WriteAll(d + "/" + db, std::string(5000, 'x') + "not a database"); }},
+        {"zeros", [&](const std::string& d) { WriteAll(d + "/" + db, std::string(8192, '\0')); }},
+        {"empty", [&](const std::string& d) { WriteAll(d + "/" + db, ""); }},
+        {"truncated",
+         [&](const std::string& d) {
+             realFile(d);
+             const std::string path = d + "/" + db;
+             ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(ReadAll(path).size() / 2)), 0);
+         }},
+        {"overwritten page",
+         [&](const std::string& d) {
+             realFile(d);
+             std::string bytes = ReadAll(d + "/" + db);
+             ASSERT_GT(bytes.size(), 8192u);
+             bytes.replace(4096, 4096, std::string(4096, '\x5a'));
+             WriteAll(d + "/" + db, bytes);
+         }},
+        {"folder in its place", [&](const std::string& d) { std::filesystem::create_directory(d + "/" + db); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        c.damage(tmp.path());
+        const std::string before = ReadAll(tmp / db);
+        Debug::Clear();
+        auto s = SqliteStore::Open(tmp.path());
+        EXPECT_TRUE(s->persistent());
+        EXPECT_TRUE(s->Keys().empty());
+        const auto lines = Debug::Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("could not be read"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("moved it to progress.db.corrupt-"), std::string::npos) << lines[0];
+        std::string moved;
+        for (const auto& name : FilesIn(tmp.path()))
+            if (name.starts_with("progress.db.corrupt-")) moved = name;
+        ASSERT_FALSE(moved.empty());
+        EXPECT_NE(lines[0].find(moved), std::string::npos);
+        EXPECT_EQ(ReadAll(tmp / moved), before);
+
+        EXPECT_TRUE(s->Set("Level", 2));
+        s.reset();
+        s = SqliteStore::Open(tmp.path());
+        EXPECT_EQ(Contents(*s), (Values{{"Level", 2}}));
+        EXPECT_EQ(Debug::Lines().size(), 1u);
+    }
+}
+
+TEST(SqliteStore, UnusableFolderKeepsValuesInMemoryForTheRun) {
+    struct Case {
+        const char* name;
+        std::string dir;  // under the temp folder
+        const char* logged;
+    };
+    TempDir tmp;
+    WriteAll(tmp / "file", "x");
+    for (const Case& c : {Case{"a file", "file", "is not a folder"},
+                          Case{"beneath a file", "file/sub", "cannot be created (Not a directory)"}}) {
+        SCOPED_TRACE(c.name);
+        Debug::Clear();
+        auto s = SqliteStore::Open(tmp / c.dir);
+        EXPECT_FALSE(s->persistent());
+        EXPECT_FALSE(s->Set("Level", 5));
+        EXPECT_FALSE(s->Set("Note", std::string("hi")));
+        EXPECT_FALSE(s->Delete("Note"));
+        EXPECT_EQ(Contents(*s), (Values{{"Level", 5}}));
+        const auto lines = Debug::Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("kept for this run only"), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ(ReadAll(tmp / "file"), "x");
+    Debug::Clear();
+    EXPECT_FALSE(SqliteStore::Open("")->persistent());
+    EXPECT_EQ(Debug::Lines().size(), 1u);
+}
+
+// Root ignores permissions, so as root the store runs in a child that has become nobody.
+TEST(SqliteStore, ReadOnlyFolderOrFileKeepsSavedValuesReadable) {
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* name;
+        bool folder;   // else the file is read-only
+        bool crashed;  // the last writer was killed, so the value is in the -wal file only
+    };
+    for (Case c : {Case{"read-only folder", true, false}, Case{"read-only file", false, false},
+                   Case{"read-only folder after a crash", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const std::string dir = tmp / "data", file = dir + "/" + SqliteStore::kFileName;
+        if (c.crashed) {
+            ASSERT_TRUE(WriteThenKill(dir, [](KeyValueStore& s) { return s.Set("Level", 7); }));
+        } else {
+            auto s = SqliteStore::Open(dir);
+            ASSERT_TRUE(s->Set("Level", 7));
+        }
+        const auto files = FilesIn(dir);
+        if (root) {
+            ASSERT_EQ(::chmod(tmp.path().c_str(), 0711), 0);
+            ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+            for (const auto& name : files) ASSERT_EQ(::chown((dir + "/" + name).c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(c.folder ? ::chmod(dir.c_str(), 0500) : ::chmod(file.c_str(), 0400), 0);
+        const int code = InChild([&] {
+            if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return 77;
+            Debug::Clear();
+            auto s = SqliteStore::Open(dir);
+            if (s->persistent()) return 1;
+            if (s->Get("Level") != Value(7)) return 2;
+            if (s->Set("Cash", 5) || s->Get("Cash") != Value(5)) return 3;
+            const auto lines = Debug::Lines();
+            if (lines.size() != 1 || lines[0].find("cannot be written") == std::string::npos) return 4;
+            return 0;
+        });
+        ::chmod(dir.c_str(), 0700);
+        ::chmod(file.c_str(), 0600);
+        if (code == 77) GTEST_SKIP() << "running as root and cannot become an ordinary user";
+        EXPECT_EQ(code, 0) << "1 persistent, 2 saved value lost, 3 write not kept, 4 log";
+        EXPECT_EQ(FilesIn(dir), files);
+        auto s = SqliteStore::Open(dir);
+        EXPECT_EQ(Contents(*s), (Values{{"Level", 7}}));
+    }
+}
+
+TEST(SqliteStore, FailedWriteIsLoggedKeptAndWrittenWithTheNextChange) {
+    TempDir tmp;
+    {
+        auto s = SqliteStore::Open(tmp.path());
+        ASSERT_TRUE(s->Set("Old", 1));
+    }
+    auto s = SqliteStore::Open(tmp.path(), /*busyTimeoutMs=*/0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(std::string(tmp / SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Debug::Clear();
+    EXPECT_FALSE(s->Set("Level", 4));
+    EXPECT_FALSE(s->Delete("Old"));
+    EXPECT_EQ(Contents(*s), (Values{{"Level", 4}}));
+    const auto lines = Debug::Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"Level\" could not be written"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("locked"), std::string::npos) << lines[0];
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(s->Set("Cash", 1));
+    auto reopened = SqliteStore::Open(tmp.path());
+    EXPECT_EQ(Contents(*reopened), (Values{{"Cash", 1}, {"Level", 4}}));
+    EXPECT_EQ(Debug::Lines().size(), 2u);
+}
+
+TEST(SqliteStore, TwoProcessesOnOneFolderKeepEveryWrite) {
+    TempDir tmp;
+    constexpr int kWrites = 40;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const auto writer = [&](const std::string& prefix) {
+        auto s = SqliteStore::Open(tmp.path());
+        int failures = !s->persistent();
+        for (int i = 0; i < kWrites; ++i) failures += !s->Set(prefix + std::to_string(i), i);
+        return failures;
+    };
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        char c;
+        ::_exit(::read(go[0], &c, 1) == 1 ? std::min(writer("child"), 99) : 100);
+    }
+    ASSERT_EQ(::write(go[1], "g", 1), 1);  // both open a folder that has no file yet
+    EXPECT_EQ(writer("parent"), 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(go[0]);
+    ::close(go[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    Debug::Clear();
+    auto s = SqliteStore::Open(tmp.path());
+    Values want;
+    for (int i = 0; i < kWrites; ++i) want["child" + std::to_string(i)] = want["parent" + std::to_string(i)] = i;
+    EXPECT_EQ(Contents(*s), want);
+    EXPECT_TRUE(Debug::Lines().empty());
+    EXPECT_EQ(FilesIn(tmp.path()), (std::vector<std::string>{"progress.db", "progress.db-shm", "progress.db-wal"}));
+}
+
+TEST(DefaultDataDir, FollowsXdgThenHome) {
+    struct Case {
+        const char* xdg;  // null: unset
+        const char* home;
+        const char* want;
+    };
+    const auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto xdgWas = keep("XDG_DATA_HOME"), homeWas = keep("HOME");
+    for (Case c : {Case{"/data/xdg", "/home/p", "/data/xdg/roadhaul"},
+                   Case{"/data/xdg/", "/home/p", "/data/xdg/roadhaul"},
+                   Case{nullptr, "/home/p", "/home/p/.local/share/roadhaul"},
+                   Case{"", "/home/p", "/home/p/.local/share/roadhaul"},
+                   Case{"relative/dir", "/home/p", "/home/p/.local/share/roadhaul"}}) {
+        c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(engine::DefaultDataDir(), c.want) << (c.xdg ? c.xdg : "unset");
+    }
+    const auto restore = [](const char* name, const std::optional<std::string>& v) {
+        v ? ::setenv(name, v->c_str(), 1) : ::unsetenv(name);
+    };
+    restore("XDG_DATA_HOME", xdgWas);
+    restore("HOME", homeWas);
+}
