@@ -1,0 +1,90 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
+#include "engine/vehicle/TruckController.h"
+#include "game/level/LevelsInfo.h"
+
+namespace game {
+
+// Runs one level of the gameplay scene: objective, spawn, countdown, fuel, pause.
+class GameManager : public engine::Behaviour {
+public:
+    std::vector<LevelsInfo> levels;
+    std::vector<engine::Ref<engine::GameObject>> trucks;
+    bool isGamePaused = false;
+    bool isGameStarted = false;
+    bool isLevelCompleted = false;
+    bool isLevelFailed = false;
+    bool isTimerOn = false;
+    bool isFuel = false;
+    engine::Ref<engine::GameObject> objectivePanel;
+    engine::Ref<engine::GameObject> gamePlayPanel;
+    engine::Ref<engine::GameObject> levelCompletPanel;
+    engine::Ref<engine::GameObject> levelFailedPanel;
+    engine::Ref<engine::GameObject> pausePanel;
+    engine::Ref<engine::GameObject> loadingPanel;
+    engine::Ref<engine::GameObject> fuellow;
+    engine::Ref<engine::GameObject> truckCamera;
+    engine::Ref<engine::GameObject> backGroundMusic;
+    engine::Ref<engine::GameObject> radioMusic;
+    int currenttruckNo = 0;
+    int currentLevelNo = 0;
+    int life = 0;
+    engine::Ref<engine::Text> levelFailedText;
+    engine::Ref<engine::Text> objectiveText;
+    engine::Ref<engine::Text> timeRemainingText;
+    engine::Ref<engine::Text> loadingPercentageText;
+    engine::Ref<engine::Text> fuelEndText;
+    engine::Ref<engine::Slider> loadingBar;
+    engine::Ref<engine::Slider> fuelConsumption;
+    float levelCompleteTime = 0;
+    float levelFailedTime = 0;
+    float levelTime = 0;
+    int earning = 0;
+    int bonus = 0;
+    int finalScore = 0;
+    int TotalCash = 0;
+    engine::Ref<engine::Text> finalScoreText;
+    engine::Ref<engine::GameObject> activetruck;
+    std::vector<engine::Ref<engine::GameObject>> fulePoint;
+
+    static engine::Ref<GameManager> instance;
+
+    void ObjectiveOKButton();
+    void Spawntruck();
+    void StartGamePlay();
+    void PauseButton();
+    void ResumeButton();
+    void TimeCalculation();
+
+    // Virtual so a test can watch the per-frame step reach them.
+    virtual void LevelCompleted();
+    virtual void LevelFailed();
+    virtual void GameFailed();
+    virtual void TimeOver();
+
+    engine::Routine Objective();
+    engine::Routine WaitRestart();
+    engine::Routine WaitHome();
+
+    // The level and truck being played, or null when the scene has none.
+    const LevelsInfo* currentLevel() const;
+    engine::TruckController* currentTruckController() const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    const engine::MethodTable& methods() const override;
+
+private:
+    void CargoStep();
+};
+
+// A float as the default text form prints it: shortest round trip, "90" and "90.5".
+std::string FloatText(float value);
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#include "game/level/GamePlayMusic.h"
+
+namespace game {
+
+const engine::MethodTable& GamePlayMusic::methods() const {
+    using M = GamePlayMusic;
+    static const auto table = engine::MethodTable::Of<M>(
+        "GamePlayMusic",
+        {{"firstSound", &M::firstSound}, {"secondtSound", &M::secondtSound}, {"thirdSound", &M::thirdSound}});
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/menus/TrucksSelection.h"
+
+namespace game {
+
+int TrucksSelection::vehicleIndex = 0;
+
+}  // namespace game
