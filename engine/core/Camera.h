@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// A view into the scene. The renderer draws from the active camera (see Active); the object's
+// forward (+Z) is the viewing direction and its up (+Y) the top of the picture.
+class Camera : public Behaviour {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;  // among active cameras the highest depth is shown
+
+    // World to view space, in OpenGL's convention (right-handed, looking down -Z): the world's
+    // left-handed axes are mirrored here, so front faces wind clockwise on screen.
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix(float aspect) const;
+
+    // The enabled camera on an active object with the highest depth; the first one among equals.
+    static Camera* Active(World& world);
+
+    const MethodTable& methods() const override;
+};
+
+}  // namespace engine
