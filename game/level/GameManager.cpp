@@ -10,9 +10,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Physics.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/TextTween.h"
 #include "engine/vehicle/ChaseCamera.h"
 #include "game/level/AudioControlls.h"
 #include "game/level/TypeWriterTextEffects.h"
@@ -29,6 +32,11 @@ namespace {
 constexpr float kFuelPerFrame = 0.03f;
 constexpr float kLowFuel = 20;
 constexpr double kGetReadySeconds = 6;
+constexpr double kCargoDelay = 2;
+constexpr float kKinematicDelay = 0.5f;
+constexpr float kJingleDelay = 2;
+constexpr float kScoreTweenSeconds = 2.5f;
+constexpr int kLastLevel = 15;
 
 void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
     if (auto* o = obj.get()) o->SetActive(on);
@@ -46,6 +54,28 @@ void PlaceAt(engine::GameObject* obj, const engine::Ref<engine::GameObject>& pos
 
 void PlayClick() {
     if (auto* sounds = AudioControlls::instance.get()) sounds->PlayClickClipSound();
+}
+
+engine::TruckController* ControllerOn(const engine::Ref<engine::GameObject>& truck) {
+    return truck ? truck->GetComponent<engine::TruckController>() : nullptr;
+}
+
+void SilenceEngine(engine::TruckController* truck) {
+    if (!truck) return;
+    truck->idleEngineSoundVolume = 0;
+    truck->maxEngineSoundVolume = 0;
+}
+
+void BrakeAndRelease(engine::TruckController* truck) {
+    if (!truck) return;
+    truck->handbrakeInput = 1;
+    truck->brakeInput = 1;
+    truck->controlSwitch = false;
+}
+
+void StopFollowing(const engine::Ref<engine::GameObject>& camera) {
+    if (auto* cam = camera.get())
+        if (auto* chase = cam->GetComponent<engine::ChaseCamera>()) chase->ClearTarget();
 }
 
 // A saved index the scene cannot play falls back to the nearest one it can, with one line
@@ -224,14 +254,156 @@ void GameManager::ResumeButton() {
     PlayClick();
 }
 
-// The outcomes are filled in with the result panels.
-void GameManager::LevelCompleted() {}
-void GameManager::LevelFailed() {}
-void GameManager::GameFailed() {}
-void GameManager::TimeOver() {}
+void GameManager::LevelCompleted() {
+    if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    Show(fuellow, false);
+    engine::TruckController* truck = ControllerOn(activetruck);
+    SilenceEngine(truck);
+    isLevelCompleted = true;
+    Show(gamePlayPanel, false);
+    Invoke("SettruckKinematic", kKinematicDelay);
+    StopFollowing(truckCamera);
+    BrakeAndRelease(truck);
 
-// The cargo pieces and fuel stations join with the trigger zones.
-void GameManager::CargoStep() {}
+    earning = engine::Random::Range(100, 500);
+    bonus = engine::Random::Range(100, 400);
+    finalScore = bonus + earning;
+    // saved before any panel shows, so leaving the scene early keeps the pay and the unlock
+    engine::PlayerPrefs& prefs = engine::Prefs();
+    prefs.SetInt(keys::Cash, finalScore);
+    TotalCash = prefs.GetInt(keys::TotalCash) + prefs.GetInt(keys::Cash);
+    prefs.SetInt(keys::TotalCash, TotalCash);
+    // replaying an older level unlocks nothing
+    if (prefs.GetInt(keys::UnlockedMission) == prefs.GetInt(keys::Level))
+        prefs.SetInt(keys::UnlockedMission, prefs.GetInt(keys::UnlockedMission) + 1);
+    Invoke("LevelCompleteAnimation", kJingleDelay);
+}
+
+void GameManager::SettruckKinematic() {
+    if (auto* truck = activetruck.get())
+        if (auto* body = truck->GetComponent<engine::Rigidbody>()) body->isKinematic = true;
+}
+
+void GameManager::LevelCompleteAnimation() {
+    Show(backGroundMusic, false);
+    Show(radioMusic, false);
+    if (auto* sounds = AudioControlls::instance.get()) sounds->PlayLevelCompleteSound();
+    StartCoroutine(ShowCompletion());
+}
+
+engine::Routine GameManager::ShowCompletion() {
+    co_await engine::WaitForSeconds{levelCompleteTime};
+    Show(levelCompletPanel, true);
+    if (auto* label = finalScoreText.get())
+        engine::TweenText(*label, " " + std::to_string(finalScore), kScoreTweenSeconds, true,
+                          engine::ScrambleMode::Numerals, "00");
+}
+
+void GameManager::LevelFailed() {
+    if (isLevelFailed || isLevelCompleted) return;
+    isTimerOn = false;
+    // a spare life only stops the clock and the gauge; nothing in the game spends one
+    if (life > 0) return;
+    SetText(levelFailedText, "TRY AGAIN! ");
+    GameFailed();
+}
+
+void GameManager::TimeOver() {
+    SetText(levelFailedText, "Time's UP ! ");
+    GameFailed();
+}
+
+void GameManager::GameFailed() {
+    // an ended level stays as it ended: water after the finish must not fail a paid level
+    if (isLevelCompleted || isLevelFailed) return;
+    engine::TruckController* truck = ControllerOn(activetruck);
+    SilenceEngine(truck);
+    StartCoroutine(ShowFailure());
+    isLevelFailed = true;
+    StopFollowing(truckCamera);
+    BrakeAndRelease(truck);
+    Show(gamePlayPanel, false);
+    Show(backGroundMusic, false);
+    Show(radioMusic, false);
+    if (auto* sounds = AudioControlls::instance.get()) sounds->PlayLevelFailedSound();
+}
+
+engine::Routine GameManager::ShowFailure() {
+    co_await engine::WaitForSeconds{levelFailedTime};
+    Show(levelFailedPanel, true);
+}
+
+void GameManager::RestartButton() {
+    engine::Time::setTimeScale(1);
+    isGamePaused = false;
+    Show(loadingPanel, true);
+    engine::AudioListener::setVolume(1);
+    PlayClick();
+    Show(pausePanel, false);
+    StartCoroutine(WaitRestart());
+}
+
+void GameManager::HomeButton() {
+    Show(loadingPanel, true);
+    isGamePaused = false;
+    engine::Time::setTimeScale(1);
+    engine::AudioListener::setVolume(1);
+    PlayClick();
+    Show(pausePanel, false);
+    StartCoroutine(WaitHome());
+}
+
+void GameManager::NextButton() {
+    Show(loadingPanel, true);
+    engine::Time::setTimeScale(1);
+    engine::AudioListener::setVolume(1);
+    PlayClick();
+    engine::PlayerPrefs& prefs = engine::Prefs();
+    if (prefs.GetInt(keys::Level) > kLastLevel - 1) {
+        StartCoroutine(WaitHome());
+        return;
+    }
+    prefs.SetInt(keys::Level, prefs.GetInt(keys::Level) + 1);
+    StartCoroutine(WaitRestart());
+}
+
+int CargoChild(int levelNo) {
+    static constexpr int kCargo[kLastLevel] = {3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 3, 9, 7, 11, 12};
+    return levelNo >= 0 && levelNo < kLastLevel ? kCargo[levelNo] : -1;
+}
+
+bool FuelStationsOff(int levelNo) { return levelNo == 3 || levelNo == 7; }
+
+void GameManager::CargoStep() {
+    if (const int child = CargoChild(currentLevelNo); child >= 0) {
+        const double due = engine::Time::time() + kCargoDelay;
+        const CargoRun& last = lastCargoOn_;
+        const bool joinsLast = last.due == due && last.child == child && last.scheduled == cargoScheduled_ &&
+                               !last.pending.expired();
+        if (!joinsLast) {
+            auto pending = std::make_shared<const int>(0);
+            StartCoroutine(SwitchCargoAfter(child, true, pending));
+            lastCargoOn_ = {due, child, cargoScheduled_, pending};
+        }
+    }
+    if (FuelStationsOff(currentLevelNo))
+        for (const auto& station : fulePoint) Show(station, false);
+}
+
+void GameManager::BoxOn(int child) { StartCoroutine(SwitchCargo(child, true)); }
+void GameManager::BoxOff(int child) { StartCoroutine(SwitchCargo(child, false)); }
+
+engine::Routine GameManager::SwitchCargo(int child, bool on) { return SwitchCargoAfter(child, on, nullptr); }
+
+engine::Routine GameManager::SwitchCargoAfter(int child, bool on, std::shared_ptr<const int> pending) {
+    if (GameManager* gm = instance.get()) ++gm->cargoScheduled_;
+    co_await engine::WaitForSeconds{kCargoDelay};
+    GameManager* gm = instance.get();
+    engine::GameObject* truck = gm ? gm->activetruck.get() : nullptr;
+    if (!truck || child < 0) co_return;
+    if (engine::GameObject* piece = truck->GetChild(static_cast<size_t>(child))) piece->SetActive(on);
+    (void)pending;  // kept alive until the step has run: the per-frame schedule reads that
+}
 
 engine::Routine GameManager::WaitRestart() {
     engine::Time::setTimeScale(1);
@@ -257,6 +429,13 @@ const engine::MethodTable& GameManager::methods() const {
                                                       {"LevelFailed", &G::LevelFailed},
                                                       {"GameFailed", &G::GameFailed},
                                                       {"TimeOver", &G::TimeOver},
+                                                      {"SettruckKinematic", &G::SettruckKinematic},
+                                                      {"LevelCompleteAnimation", &G::LevelCompleteAnimation},
+                                                      {"RestartButton", &G::RestartButton},
+                                                      {"HomeButton", &G::HomeButton},
+                                                      {"NextButton", &G::NextButton},
+                                                      {"BoxOn", &G::BoxOn},
+                                                      {"BoxOff", &G::BoxOff},
                                                   });
     return table;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,19 @@ public:
     virtual void LevelFailed();
     virtual void GameFailed();
     virtual void TimeOver();
+    void SettruckKinematic();
+    void LevelCompleteAnimation();
+
+    void RestartButton();
+    void HomeButton();
+    void NextButton();
+
+    // Switch cargo child `child` of the active truck on or off 2 s of game time from now.
+    void BoxOn(int child);
+    void BoxOff(int child);
+    // The delayed switch itself, for a behaviour that owns the wait (the truck's trigger). It
+    // reads the controller and its active truck when it fires.
+    static engine::Routine SwitchCargo(int child, bool on);
 
     engine::Routine Objective();
     engine::Routine WaitRestart();
@@ -82,7 +96,26 @@ public:
 
 private:
     void CargoStep();
+    engine::Routine ShowCompletion();
+    engine::Routine ShowFailure();
+    static engine::Routine SwitchCargoAfter(int child, bool on, std::shared_ptr<const int> pending);
+
+    // Steps scheduled in frames that stand still in game time fall due together; they are kept
+    // as one so a long pause leaves one pending step, not one per paused frame.
+    struct CargoRun {
+        double due = -1;
+        int child = -1;
+        unsigned scheduled = 0;  // cargoScheduled_ when it was made
+        std::weak_ptr<const int> pending;
+    };
+    CargoRun lastCargoOn_;
+    unsigned cargoScheduled_ = 0;  // cargo switches scheduled so far, from anywhere
 };
+
+// The cargo child of the trucks that level `levelNo` (0-based) carries, or -1 for none.
+int CargoChild(int levelNo);
+// Levels whose fuel stations stay off throughout.
+bool FuelStationsOff(int levelNo);
 
 // A float as the default text form prints it: shortest round trip, "90" and "90.5".
 std::string FloatText(float value);

@@ -10,6 +10,12 @@ class World;
 
 namespace game {
 
+// A toll gate across the road: its barrier is raised by the truck entering the gate's volume.
+struct TollGateContent {
+    engine::Vec3 at{0, 0, 0};
+    float yaw = 0;  // degrees; the road's direction through the gate
+};
+
 // What the designers lay out for one level; the gameplay builder turns it into objects.
 struct LevelContent {
     std::string name;
@@ -21,6 +27,9 @@ struct LevelContent {
     std::vector<engine::Vec3> fuelStations;
     bool water = false;     // a scrolling lake beside the road
     bool windmill = false;  // a spinning prop
+    std::vector<TollGateContent> tollGates;
+    // The truck is refuelled in a cut-scene that ends the level, reached before the finish.
+    bool cutSceneFinish = false;
 };
 
 struct TruckContent {

@@ -2,9 +2,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "game/menus/LoadingRoutine.h"
 #include "game/menus/SplashController.h"
 #include "game/scenes/GamePlayScene.h"
+#include "game/scenes/MenuScenes.h"
 #include "game/scenes/SceneKit.h"
 
 namespace game {
@@ -18,17 +18,6 @@ using engine::World;
 class BootLoader : public engine::Behaviour {
 public:
     void Start() override { engine::SceneManager::LoadScene(1); }
-};
-
-// Stands in for a menu until its controller is written: a title, and buttons that load a scene.
-class ScenePlaceholder : public engine::Behaviour {
-public:
-    void LoadLevel(const std::string& scene) { StartCoroutine(LoadingRoutine(scene, nullptr, nullptr)); }
-    const engine::MethodTable& methods() const override {
-        static const auto table = engine::MethodTable::Of<ScenePlaceholder>(
-            "ScenePlaceholder", {{"LoadLevel", &ScenePlaceholder::LoadLevel}});
-        return table;
-    }
 };
 
 void BuildBoot(World& w) {
@@ -49,34 +38,14 @@ void BuildSplash(World& w) {
     splash->loadingPercentageText = percent;
 }
 
-struct PlaceholderLink {
-    std::string label;
-    std::string scene;
-};
-
-std::function<void(World&)> Placeholder(std::string title, std::vector<PlaceholderLink> links) {
-    return [title = std::move(title), links = std::move(links)](World& w) {
-        auto* controller = w.CreateObject(title)->AddComponent<ScenePlaceholder>();
-        GameObject* canvas = kit::Canvas(w, "Canvas");
-        kit::Panel(w, canvas, "Background", {0.1f, 0.12f, 0.16f, 1}, true);
-        kit::Label(w, canvas, "Title", title, {0.5f, 0.25f}, {0, 0}, {1400, 140}, 96);
-        float y = 0;
-        for (const auto& link : links) {
-            kit::Button(w, canvas, link.label + "Button", link.label, {0.5f, 0.6f}, {0, y}, {360, 120},
-                        controller, "LoadLevel", link.scene);
-            y += 150;
-        }
-    };
-}
-
 }  // namespace
 
 void SetUpWorld(World& world, bool /*headless*/) {
     world.RegisterScene({"boot", BuildBoot});
     world.RegisterScene({"Splash", BuildSplash});
-    world.RegisterScene({"Main Menu", Placeholder("Main Menu", {{"Play", "Game Play"}})});
-    world.RegisterScene({"Truck Selection", Placeholder("Truck Selection", {})});
-    world.RegisterScene({"Levels selection", Placeholder("Levels selection", {})});
+    world.RegisterScene({"Main Menu", [](World& w) { BuildMainMenu(w); }});
+    world.RegisterScene({"Truck Selection", [](World& w) { BuildTruckSelection(w); }});
+    world.RegisterScene({"Levels selection", [](World& w) { BuildLevelsSelection(w); }});
     world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w, DefaultGamePlayContent()); }});
 }
 

@@ -1,0 +1,51 @@
+#include "game/level/TimeLine.h"
+
+#include "engine/core/Physics.h"
+#include "game/level/GameManager.h"
+
+namespace game {
+
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (auto* o = obj.get()) o->SetActive(on);
+}
+
+const LevelsInfo* CurrentLevel() {
+    GameManager* gm = GameManager::instance.get();
+    return gm ? gm->currentLevel() : nullptr;
+}
+
+}  // namespace
+
+void TimeLine::ChtrOff() {
+    Show(chr1, false);
+    Show(chr2, true);
+}
+
+void TimeLine::CameraOff() {
+    if (const LevelsInfo* level = CurrentLevel()) Show(level->camera, false);
+    if (GameManager* gm = GameManager::instance.get()) Show(gm->truckCamera, true);
+}
+
+void TimeLine::finishCutSceneOff() {
+    if (const LevelsInfo* level = CurrentLevel()) Show(level->finishCutScene, false);
+    if (GameManager* gm = GameManager::instance.get()) gm->LevelCompleted();
+}
+
+void TimeLine::finishPointOff() {
+    if (const LevelsInfo* level = CurrentLevel())
+        if (auto* finish = level->FinishPoint.get())
+            if (auto* collider = finish->GetComponent<engine::Collider>()) collider->setEnabled(false);
+}
+
+const engine::MethodTable& TimeLine::methods() const {
+    using T = TimeLine;
+    static const auto table = engine::MethodTable::Of<T>("TimeLine", {{"ChtrOff", &T::ChtrOff},
+                                                                      {"CameraOff", &T::CameraOff},
+                                                                      {"finishCutSceneOff", &T::finishCutSceneOff},
+                                                                      {"finishPointOff", &T::finishPointOff}});
+    return table;
+}
+
+}  // namespace game

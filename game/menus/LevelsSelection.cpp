@@ -1,0 +1,124 @@
+#include "game/menus/LevelsSelection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <optional>
+
+#include "engine/core/Debug.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/menus/LoadingRoutine.h"
+#include "game/menus/ScreenHelpers.h"
+#include "game/progress/ProgressKeys.h"
+
+namespace game {
+
+using screen::PlaySound;
+using screen::SetActive;
+
+namespace {
+
+std::optional<int> ParseLevelNumber(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void LevelsSelection::OnEnable() {
+    engine::PlayerPrefs& prefs = engine::Prefs();
+    if (prefs.GetInt(keys::UnlockedMission) == 0) prefs.SetInt(keys::UnlockedMission, 1);
+    levelNum = 1;
+    unlockLevelNum = prefs.GetInt(keys::UnlockedMission);
+    unlockLevels(unlockLevelNum);
+}
+
+// Marks are only ever taken off: a level unlocked while the screen is up keeps its mark.
+void LevelsSelection::unlockLevels(int num) {
+    const int count = std::min(num, static_cast<int>(levelButton.size()));
+    for (int i = 0; i < count; ++i) {
+        engine::Button* button = levelButton[static_cast<size_t>(i)].get();
+        if (button && button->gameObject().childCount() > 1)
+            button->gameObject().GetChild(1)->SetActive(false);
+    }
+}
+
+void LevelsSelection::LoadLevel(const std::string& levelName) {
+    const std::optional<int> number = ParseLevelNumber(levelName);
+    if (!number) {
+        engine::Debug::Log("LoadLevel: \"" + levelName + "\" is not a level number");
+        return;
+    }
+    levelNum = *number;
+    Selectlevel();
+}
+
+void LevelsSelection::Selectlevel() {
+    engine::Prefs().SetInt(keys::Level, levelNum);
+    SetActive(lockLevelPanel, unlockLevelNum < levelNum);
+    NextButtonFunction();
+}
+
+void LevelsSelection::NextButtonFunction() {
+    PlaySound(&AudioControlls::PlayClickClipSound);
+    if (unlockLevelNum < levelNum) {
+        SetActive(lockLevelPanel, true);
+        return;
+    }
+    SetActive(loading, true);
+    StartCoroutine(Wait());
+}
+
+void LevelsSelection::TapToLoadButton() {
+    PlaySound(&AudioControlls::PlayClickClipSound);
+    StartCoroutine(Wait());
+}
+
+engine::Routine LevelsSelection::Wait() {
+    co_await LoadingRoutine("Game Play", loadingbar, loadingPercentageText);
+}
+
+void LevelsSelection::OkButtonClick() {
+    PlaySound(&AudioControlls::PlayClickClipSound);
+    SetActive(lockLevelPanel, false);
+}
+
+void LevelsSelection::BackButton() {
+    PlaySound(&AudioControlls::PlayClickClipSound);
+    SetActive(loading, true);
+    StartCoroutine(WaitForLoading());
+}
+
+engine::Routine LevelsSelection::WaitForLoading() {
+    co_await LoadingRoutine("Truck Selection", loadingbar, loadingPercentageText);
+}
+
+void LevelsSelection::Unlocklevelbutton() {
+    engine::PlayerPrefs& prefs = engine::Prefs();
+    const int current = prefs.GetInt(keys::UnlockedMission);
+    const int unlocked = current == INT_MAX ? current : current + 1;
+    prefs.SetInt(keys::UnlockedMission, unlocked);
+    prefs.SetInt(keys::UnlockLevelAdd, 1);
+    unlockLevelNum = unlocked;
+}
+
+const engine::MethodTable& LevelsSelection::methods() const {
+    using L = LevelsSelection;
+    static const auto table =
+        engine::MethodTable::Of<L>("LevelsSelection", {
+                                                          {"LoadLevel", &L::LoadLevel},
+                                                          {"Selectlevel", &L::Selectlevel},
+                                                          {"NextButtonFunction", &L::NextButtonFunction},
+                                                          {"TapToLoadButton", &L::TapToLoadButton},
+                                                          {"OkButtonClick", &L::OkButtonClick},
+                                                          {"BackButton", &L::BackButton},
+                                                          {"Unlocklevelbutton", &L::Unlocklevelbutton},
+                                                          {"unlockLevels", &L::unlockLevels},
+                                                      });
+    return table;
+}
+
+}  // namespace game

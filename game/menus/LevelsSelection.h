@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
+
+namespace game {
+
+// The level selection: one button per level, lock marks on the locked ones, and the way to
+// "Game Play" through the saved "Level".
+class LevelsSelection : public engine::Behaviour {
+public:
+    // Element 0 is level 1; child 1 of each button is its lock mark.
+    std::vector<engine::Ref<engine::Button>> levelButton;
+    engine::Ref<engine::Slider> loadingbar;
+    engine::Ref<engine::Text> loadingPercentageText;
+    int levelNum = 1;
+
+private:
+    int unlockLevelNum = 0;
+
+public:
+    engine::Ref<engine::GameObject> lockLevelPanel;
+    engine::Ref<engine::GameObject> loading;
+
+    // `levelName` is the level's number in decimal, set on the calling button.
+    void LoadLevel(const std::string& levelName);
+    void Selectlevel();
+    void NextButtonFunction();
+    void TapToLoadButton();
+    void OkButtonClick();
+    void BackButton();
+    void Unlocklevelbutton();
+
+    int unlockedLevels() const { return unlockLevelNum; }
+
+    void OnEnable() override;
+    const engine::MethodTable& methods() const override;
+
+private:
+    void unlockLevels(int num);
+    engine::Routine Wait();
+    engine::Routine WaitForLoading();
+};
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Widgets.h"
+
+namespace game {
+
+// The wallet the daily rewards pay into. Gold and cash are one saved amount ("TotalEarning"),
+// so both texts always show the same number.
+class ManagerForRewards : public engine::Behaviour {
+public:
+    static engine::Ref<ManagerForRewards> instance;
+
+    engine::Ref<engine::Text> goldText;
+    engine::Ref<engine::Text> cashsText;
+
+    std::int32_t Gold() const;
+    std::int32_t Cash() const;
+
+    // No sign or range check: a negative value subtracts.
+    void AddGold(int value);
+    void AddCash(int value);
+
+    void Awake() override;
+    void Start() override;
+    const engine::MethodTable& methods() const override;
+
+private:
+    void setGold(std::int32_t value);
+    void setCash(std::int32_t value);
+    void UpdateUI();
+};
+
+}  // namespace game

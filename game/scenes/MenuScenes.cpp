@@ -1,0 +1,288 @@
+#include "game/scenes/MenuScenes.h"
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Material.h"
+#include "engine/core/World.h"
+#include "engine/tween/TextTween.h"
+#include "game/level/AudioControlls.h"
+#include "game/level/Rotator.h"
+#include "game/menus/LevelsSelection.h"
+#include "game/menus/MainMenuCameraController.h"
+#include "game/menus/MainMenue.h"
+#include "game/menus/TruckInfoScript.h"
+#include "game/menus/TrucksSelection.h"
+#include "game/scenes/SceneKit.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+
+namespace {
+
+const Vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 0}, kTopLeft{0, 0}, kTopRight{1, 0}, kBottom{0.5f, 1},
+    kBottomLeft{0, 1}, kBottomRight{1, 1}, kLeft{0, 0.5f}, kRight{1, 0.5f};
+const Vec4 kDim{0, 0, 0, 0.75f};
+
+engine::AudioSource* Source(GameObject* on, const std::string& clip, float seconds) {
+    auto* s = on->AddComponent<engine::AudioSource>();
+    s->clip = engine::AudioClip::Silent(clip, seconds);
+    return s;
+}
+
+// The scene's own sound player with the interface sounds the menus use.
+AudioControlls* SoundPlayer(World& w) {
+    GameObject* o = w.CreateObject("SoundPlayer");
+    Source(o, "Radio", 0.5f);  // the player's first source is its radio and horn
+    auto* sounds = o->AddComponent<AudioControlls>();
+    sounds->playClip = Source(o, "Play", 0.2f);
+    sounds->clickClip = Source(o, "Click", 0.1f);
+    sounds->settingsClickClip = Source(o, "Settings click", 0.1f);
+    sounds->truckselectbtn = Source(o, "Truck select", 0.1f);
+    return sounds;
+}
+
+struct Loading {
+    GameObject* panel;
+    engine::Slider* bar;
+    engine::Text* percent;
+};
+
+Loading LoadingPanel(World& w, GameObject* canvas) {
+    GameObject* panel = kit::Panel(w, canvas, "LoadingPanel", {0.05f, 0.05f, 0.08f, 1}, false);
+    kit::Label(w, panel, "LoadingTitle", "LOADING", kCentre, {0, -80}, {600, 90}, 56);
+    auto* bar = kit::Slider(w, panel, "LoadingBar", 0, 100, 0, true, kCentre, {0, 40}, {900, 40});
+    auto* percent = kit::Label(w, panel, "LoadingPercentageText", " 0%", kCentre, {0, 110}, {300, 60});
+    return {panel, bar, percent};
+}
+
+// A pop-up over the whole screen, so nothing behind it takes clicks.
+GameObject* Dialog(World& w, GameObject* canvas, const std::string& name, const std::string& message) {
+    GameObject* panel = kit::Panel(w, canvas, name, kDim, false);
+    GameObject* box = w.CreateObject(name + " Box", panel);
+    box->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 0}, {900, 480});
+    box->AddComponent<engine::Image>()->color = {0.15f, 0.17f, 0.22f, 1};
+    kit::Label(w, box, name + " Message", message, kTop, {0, 60}, {820, 160}, 52);
+    return panel;
+}
+
+// An object's persistent call that shows another object, as the editor wires panels.
+void ShowOnClick(engine::Button* button, GameObject* target) {
+    button->onClick.Add([ref = Ref<GameObject>(target)] {
+        if (GameObject* o = ref.get()) o->SetActive(true);
+    });
+}
+
+GameObject* TruckModel(World& w, GameObject* parent, const std::string& name, const Vec3& body, Vec4 colour) {
+    GameObject* truck = w.CreateObject(name, parent);
+    kit::Box(w, truck, "Body", {0, 1, 0}, body, {0.2f, 0.2f, 0.2f, 1});
+    kit::Box(w, truck, "Cabin", {0, 1 + body.y * 1.5f, body.z * 0.375f}, {body.x, body.y * 2, 2}, colour);
+    kit::Box(w, truck, "Wheels", {0, 0.5f, 0}, {body.x + 0.3f, 1, body.z * 0.75f}, {0.05f, 0.05f, 0.05f, 1});
+    return truck;
+}
+
+}  // namespace
+
+void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
+    auto* menu = w.CreateObject("MainMenue")->AddComponent<MainMenue>();
+    AudioControlls* sounds = SoundPlayer(w);
+
+    GameObject* showroom = w.CreateObject("Showroom");
+    kit::Box(w, showroom, "Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.3f, 0.35f, 0.3f, 1});
+    TruckModel(w, showroom, "ShowroomTruck", {2.5f, 1, 8}, {0.8f, 0.15f, 0.1f, 1});
+
+    auto* cameras = w.CreateObject("MenuCameras")->AddComponent<MainMenuCameraController>();
+    const Vec3 spots[] = {{0, 4, -14}, {12, 3, -6}, {-12, 3, 6}, {0, 12, 0.1f}};
+    const Vec3 looks[] = {{10, 0, 0}, {10, -60, 0}, {10, 120, 0}, {85, 0, 0}};
+    Ref<GameObject>* fields[] = {&cameras->cam1, &cameras->cam2, &cameras->cam3, &cameras->cam4};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* cam = w.CreateObject("MenuCamera" + std::to_string(i + 1), &cameras->gameObject());
+        cam->transform().localPosition = spots[i];
+        cam->transform().setLocalEulerAngles(looks[i]);
+        cam->SetActive(i == 0);
+        *fields[i] = cam;
+    }
+
+    GameObject* canvas = kit::Canvas(w, "Canvas");
+    kit::Label(w, canvas, "Title", "ROADHAUL", kTop, {0, 60}, {1200, 160}, 120)->bold = true;
+    menu->Earning = kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, 40}, {420, 80}, 56);
+
+    kit::Button(w, canvas, "PlayButton", "Play", kCentre, {0, -40}, {420, 130}, menu, "PlayButton");
+    engine::Button* rewards = kit::Button(w, canvas, "DailyRewardsButton", "Daily Rewards", kCentre, {0, 120},
+                                          {420, 110}, sounds, "PlayClickClipSound");
+    kit::Button(w, canvas, "ExitButton", "Exit", kCentre, {0, 260}, {420, 110}, menu, "Exitbtn");
+
+    kit::Button(w, canvas, "PrivacyButton", "Privacy", kBottomLeft, {40, -40}, {280, 90}, menu,
+                "OpenPrivacy");
+    kit::Button(w, canvas, "MoreGamesButton", "More Games", kBottomRight, {-40, -40}, {300, 90}, menu,
+                "OpenURL", std::string("https://roadhaul.example/more-games"));
+    kit::Button(w, canvas, "RateUsButton", "Rate Us", kBottomRight, {-360, -40}, {280, 90}, menu, "OpenURL",
+                std::string("https://roadhaul.example/rate"));
+    kit::Button(w, canvas, "ContactButton", "Contact", kBottomRight, {-660, -40}, {280, 90}, menu, "OpenURL",
+                std::string("mailto:support@roadhaul.example"));
+
+    const char* views[] = {"firstCamera", "secondCamera", "thirdCamera", "forthCamera"};
+    for (int i = 0; i < 4; ++i)
+        kit::Button(w, canvas, "ViewButton" + std::to_string(i + 1), "View " + std::to_string(i + 1), kLeft,
+                    {40, -180.0f + 120.0f * i}, {220, 90}, cameras, views[i]);
+
+    GameObject* dailyPanel = kit::Panel(w, canvas, "DailyRewardPanel", kDim, false);
+    menu->dailyRewardsPanel = dailyPanel;
+    ShowOnClick(rewards, dailyPanel);
+    if (dailyRewards) dailyRewards(w, dailyPanel);
+
+    GameObject* exit = Dialog(w, canvas, "ExitDialogue", "Do you want to quit?");
+    GameObject* exitBox = exit->GetChild(0);
+    kit::Button(w, exitBox, "YesButton", "Yes", kBottom, {-180, -60}, {280, 110}, menu, "YesButton");
+    kit::Button(w, exitBox, "NoButton", "No", kBottom, {180, -60}, {280, 110}, menu, "NoButton");
+    menu->exitDialogue = exit;
+
+    const Loading loading = LoadingPanel(w, canvas);
+    menu->loading = loading.panel;
+    menu->loadingbar = loading.bar;
+    menu->loadingPercentageText = loading.percent;
+}
+
+void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
+    // The balance and its purchase tween come before the controller, so the controller's
+    // per-frame refresh has the last word in every frame.
+    GameObject* canvas = kit::Canvas(w, "Canvas");
+    engine::Text* earning = kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, 40}, {420, 80}, 56);
+    earning->gameObject().AddComponent<engine::TextTween>()->target = earning;
+    auto* garage = w.CreateObject("TrucksSelection")->AddComponent<TrucksSelection>();
+    garage->Earning = earning;
+    SoundPlayer(w);
+
+    GameObject* camera = w.CreateObject("GarageCamera");
+    camera->transform().localPosition = {0, 4, -15};
+    camera->transform().setLocalEulerAngles({12, 0, 0});
+    GameObject* turntable = w.CreateObject("Turntable");
+    auto* spin = turntable->AddComponent<Rotator>();
+    spin->curve = engine::AnimationCurve::Constant(0, 1, 1);
+    spin->speed = 0.3f;
+    GameObject* platform =
+        kit::Box(w, turntable, "Platform", {0, -0.2f, 0}, {14, 0.4f, 14}, {0.25f, 0.25f, 0.3f, 1});
+    platform->GetComponent<engine::MeshRenderer>()->mesh.shape = engine::Mesh::Shape::Cylinder;
+    for (const TruckSpec& spec : trucks) {
+        GameObject* truck = TruckModel(w, turntable, spec.name, spec.bodySize, spec.colour);
+        truck->AddComponent<TruckInfoScript>()->price = spec.price;
+        truck->SetActive(false);
+        garage->trucks.emplace_back(truck);
+    }
+
+    kit::Label(w, canvas, "Title", "GARAGE", kTop, {0, 40}, {800, 110}, 80)->bold = true;
+    kit::Button(w, canvas, "BackButton", "Back", kTopLeft, {40, 40}, {220, 100}, garage, "Back");
+    kit::Button(w, canvas, "FreeCashButton", "Free Cash", kTopRight, {-40, 140}, {300, 90}, garage,
+                "ShowAdsDialogueButton");
+
+    garage->leftArrow =
+        &kit::Button(w, canvas, "LeftArrow", "<", kLeft, {60, 0}, {160, 200}, garage, "LeftButton")
+             ->gameObject();
+    garage->rightArrow =
+        &kit::Button(w, canvas, "RightArrow", ">", kRight, {-60, 0}, {160, 200}, garage, "RightButton")
+             ->gameObject();
+
+    GameObject* price = w.CreateObject("PriceImage", canvas);
+    price->AddComponent<engine::RectTransform>()->Place(kBottom, {0, -200}, {420, 90});
+    price->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.1f, 0.8f};
+    const std::string firstPrice = trucks.empty() ? "0" : std::to_string(trucks.front().price);
+    garage->Cash = kit::Label(w, price, "CashText", firstPrice + " $", kCentre, {0, 0}, {400, 80}, 52);
+    garage->priceimage = price;
+    garage->buyButton =
+        &kit::Button(w, canvas, "BuyButton", "Buy", kBottom, {0, -60}, {360, 120}, garage, "BuyButton")
+             ->gameObject();
+    garage->selectBtn =
+        &kit::Button(w, canvas, "SelectButton", "Select", kBottom, {0, -60}, {360, 120}, garage, "Next")
+             ->gameObject();
+    kit::Button(w, canvas, "NextButton", "Next", kBottomRight, {-40, -40}, {300, 120}, garage, "Next");
+
+    // Declining calls the offer's own, disabled instance, so only the offer closes.
+    GameObject* offer = Dialog(w, canvas, "ShowAdsDialogue", "Watch a video and get 300 $");
+    auto* offerSelf = offer->AddComponent<TrucksSelection>();
+    offerSelf->setEnabled(false);
+    kit::Button(w, offer->GetChild(0), "WatchVideoButton", "Watch Video", kBottom, {-200, -60}, {340, 110},
+                garage, "WatchVideoButton");
+    kit::Button(w, offer->GetChild(0), "NoWatchVideoButton", "No Thanks", kBottom, {200, -60}, {340, 110},
+                offerSelf, "NoWatchVideo");
+    garage->showAdsDialogue = offer;
+
+    GameObject* unlock = Dialog(w, canvas, "UnlockPanel", "Unlock this truck?");
+    kit::Button(w, unlock->GetChild(0), "YesButton", "Yes", kBottom, {-180, -60}, {280, 110}, garage, "Yes");
+    kit::Button(w, unlock->GetChild(0), "NOButton", "No", kBottom, {180, -60}, {280, 110}, garage, "NO");
+    garage->unlockPanel = unlock;
+
+    GameObject* broke = Dialog(w, canvas, "InsufficientCashPanel", "Not enough cash!");
+    kit::Button(w, broke->GetChild(0), "OKButton", "OK", kBottom, {0, -60}, {280, 110}, garage, "OK");
+    garage->insufficientCashPanel = broke;
+
+    const Loading loading = LoadingPanel(w, canvas);
+    garage->loadingPanel = loading.panel;
+    garage->loadingBar = loading.bar;
+    garage->loadingPercentageText = loading.percent;
+}
+
+void BuildTruckSelection(World& w) {
+    std::vector<TruckSpec> trucks;
+    try {
+        trucks = LoadTruckCatalogue(ContentPath("trucks.json"));
+    } catch (const TruckCatalogueError& e) {
+        engine::Debug::Log(e.what());
+    }
+    BuildTruckSelection(w, trucks);
+}
+
+void BuildLevelsSelection(World& w, int levelCount) {
+    auto* screen = w.CreateObject("LevelsSelection")->AddComponent<LevelsSelection>();
+    SoundPlayer(w);
+
+    GameObject* canvas = kit::Canvas(w, "Canvas");
+    kit::Panel(w, canvas, "Background", {0.1f, 0.12f, 0.16f, 1}, true);
+    kit::Label(w, canvas, "Title", "SELECT LEVEL", kTop, {0, 40}, {1000, 120}, 84)->bold = true;
+
+    constexpr int kColumns = 5;
+    const Vec2 cell{260, 190}, buttonSize{220, 160};
+    const int rows = (levelCount + kColumns - 1) / kColumns;
+    for (int i = 0; i < levelCount; ++i) {
+        const int column = i % kColumns, row = i / kColumns;
+        const Vec2 at{(column - (kColumns - 1) / 2.0f) * cell.x, (row - (rows - 1) / 2.0f) * cell.y - 20};
+        const std::string number = std::to_string(i + 1);
+        engine::Button* button = kit::Button(w, canvas, "Level " + number, number, kCentre, at, buttonSize,
+                                             screen, "LoadLevel", number);
+        // child 1: the lock mark (child 0 is the caption)
+        GameObject* lock = w.CreateObject("Lock " + number, &button->gameObject());
+        lock->AddComponent<engine::RectTransform>()->Place(kTopRight, {-10, 10}, {60, 60});
+        auto* icon = lock->AddComponent<engine::Image>();
+        icon->sprite = "lock";
+        icon->raycastTarget = false;
+        screen->levelButton.emplace_back(button);
+    }
+
+    kit::Button(w, canvas, "BackButton", "Back", kTopLeft, {40, 40}, {220, 100}, screen, "BackButton");
+    kit::Button(w, canvas, "UnlockLevelButton", "Unlock Level", kBottomLeft, {40, -40}, {340, 110}, screen,
+                "Unlocklevelbutton");
+    kit::Button(w, canvas, "PlayButton", "Play", kBottom, {-190, -40}, {340, 120}, screen, "Selectlevel");
+    kit::Button(w, canvas, "NextButton", "Next", kBottom, {190, -40}, {340, 120}, screen,
+                "NextButtonFunction");
+
+    GameObject* locked = Dialog(w, canvas, "LockLevelPanel", "This level is locked!");
+    kit::Button(w, locked->GetChild(0), "OKButton", "OK", kBottom, {0, -60}, {280, 110}, screen,
+                "OkButtonClick");
+    screen->lockLevelPanel = locked;
+
+    const Loading loading = LoadingPanel(w, canvas);
+    kit::Button(w, loading.panel, "TapToLoadButton", "Tap To Load", kBottom, {0, -80}, {360, 110}, screen,
+                "TapToLoadButton");
+    screen->loading = loading.panel;
+    screen->loadingbar = loading.bar;
+    screen->loadingPercentageText = loading.percent;
+}
+
+}  // namespace game

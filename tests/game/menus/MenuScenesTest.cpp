@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/Widgets.h"
+#include "game/menus/LevelsSelection.h"
+#include "game/menus/MainMenuCameraController.h"
+#include "game/menus/MainMenue.h"
+#include "game/menus/TruckInfoScript.h"
+#include "game/menus/TrucksSelection.h"
+#include "game/progress/ProgressKeys.h"
+#include "game/scenes/MenuScenes.h"
+#include "game/scenes/TruckCatalogue.h"
+
+using game::TruckSpec;
+
+namespace {
+
+// The catalogue as shipped.
+std::vector<TruckSpec> Shipped() {
+    return game::LoadTruckCatalogue(game::ContentPath("trucks.json"));
+}
+
+engine::Button* ButtonNamed(engine::World& w, const std::string& name) {
+    engine::Button* found = nullptr;
+    w.ForEachBehaviour([&](engine::Behaviour& b) {
+        if (auto* button = dynamic_cast<engine::Button*>(&b);
+            button && !found && button->gameObject().name() == name)
+            found = button;
+    });
+    return found;
+}
+
+template <class T>
+T* Live(engine::World& w) {
+    return w.FindObjectOfType<T>();
+}
+
+// One scene built by a builder, opened as the game opens it.
+struct Built {
+    engine::testing::TestWorld t;
+    explicit Built(std::function<void(engine::World&)> build) {
+        t->RegisterScene({"Built", std::move(build)});
+        t->LoadSceneNow(0);
+        t.Frame();
+    }
+    engine::GameObject* Find(const std::string& name) const {
+        for (engine::GameObject* root : const_cast<Built*>(this)->t->Roots()) {
+            if (root->name() == name) return root;
+            if (engine::GameObject* o = root->Find(name)) return o;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(TruckCatalogue, TheShippedCatalogueStartsFreeAndEndsWithMostOfTheGame) {
+    const std::vector<TruckSpec> trucks = Shipped();
+    ASSERT_GE(trucks.size(), 6u);
+    EXPECT_EQ(trucks.front().price, 0);
+    for (size_t i = 1; i < trucks.size(); ++i)
+        EXPECT_GT(trucks[i].price, trucks[i - 1].price) << trucks[i].name;
+    // a completed level pays 200..898: the last truck costs most of one pass through the 15 levels
+    const double onePass = 15 * (200 + 898) / 2.0;
+    EXPECT_GT(trucks.back().price, 0.75 * onePass);
+    EXPECT_LT(trucks.back().price, 15 * 898);
+    for (const TruckSpec& t : trucks) {
+        EXPECT_GT(t.mass, 0) << t.name;
+        EXPECT_GT(t.engineForce, 0) << t.name;
+    }
+}
+
+TEST(TruckCatalogue, ReadsEveryField) {
+    const auto trucks = game::ParseTruckCatalogue(
+        R"({"trucks": [{"name": "A", "price": 0, "colour": [0.5, 0.25, 1], "bodySize": [2, 1.5, 7],
+                        "mass": 5000, "engineForce": 20000},
+                       {"name": "B", "price": 10, "colour": [0, 0, 0, 0.5], "bodySize": [3, 1, 9],
+                        "mass": 7000.5, "engineForce": 30000}]})",
+        "t.json");
+    ASSERT_EQ(trucks.size(), 2u);
+    EXPECT_EQ(trucks[0].name, "A");
+    EXPECT_EQ(trucks[0].colour, engine::Vec4(0.5f, 0.25f, 1, 1));
+    EXPECT_EQ(trucks[0].bodySize, engine::Vec3(2, 1.5f, 7));
+    EXPECT_EQ(trucks[1].price, 10);
+    EXPECT_EQ(trucks[1].colour.a, 0.5f);
+    EXPECT_EQ(trucks[1].mass, 7000.5f);
+    EXPECT_EQ(trucks[1].engineForce, 30000);
+}
+
+TEST(TruckCatalogue, AFaultNamesTheFileTheEntryAndTheProblem) {
+    const std::string good = R"("colour": [1, 1, 1], "bodySize": [2, 1, 8], "mass": 1, "engineForce": 1)";
+    struct Case {
+        std::string text, message;
+    };
+    const Case cases[] = {
+        {"{\"trucks\": [", "t.json: not valid JSON at byte 13"},
+        {"[]", "t.json: top level: expected an object with a \"trucks\" list"},
+        {"{\"truck\": []}", "t.json: top level: expected a \"trucks\" list"},
+        {"{\"trucks\": []}", "t.json: top level: \"trucks\" lists no truck"},
+        {"{\"trucks\": [7]}", "t.json: trucks[0]: a truck must be an object"},
+        {"{\"trucks\": [{\"price\": 0, " + good + "}]}", "t.json: trucks[0]: \"name\" is missing"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 5, " + good + "}]}",
+         "t.json: trucks[0] (\"A\"): the first truck is always owned, so its \"price\" must be 0"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, " + good + "}, {\"name\": \"B\", \"price\": -1, " +
+             good + "}]}",
+         "t.json: trucks[1] (\"B\"): \"price\" must be a whole number from 0 to 2147483647"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, " + good + "}, {\"name\": \"B\", \"price\": 2.5, " +
+             good + "}]}",
+         "t.json: trucks[1] (\"B\"): \"price\" must be a whole number from 0 to 2147483647"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, " + good + "}, {\"name\": \"A\", \"price\": 3, " +
+             good + "}]}",
+         "t.json: trucks[1] (\"A\"): another truck has the same name"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, \"colour\": [1, 2, 0], \"bodySize\": [2, 1, 8], "
+         "\"mass\": 1, "
+         "\"engineForce\": 1}]}",
+         "t.json: trucks[0] (\"A\"): \"colour\" must be 3 or 4 numbers from 0 to 1 (red, green, blue[, "
+         "alpha])"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, \"colour\": [1, 1, 1], \"bodySize\": [2, 0, 8], "
+         "\"mass\": 1, "
+         "\"engineForce\": 1}]}",
+         "t.json: trucks[0] (\"A\"): \"bodySize\" must be 3 numbers above 0 (width, height, length in "
+         "metres)"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, \"colour\": [1, 1, 1], \"bodySize\": [2, 1, 8], "
+         "\"mass\": 0, "
+         "\"engineForce\": 1}]}",
+         "t.json: trucks[0] (\"A\"): \"mass\" must be a number above 0"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, \"colour\": [1, 1, 1], \"bodySize\": [2, 1, 8], "
+         "\"mass\": 1}]}",
+         "t.json: trucks[0] (\"A\"): \"engineForce\" is missing"},
+        {"{\"trucks\": [{\"name\": \"A\", \"price\": 0, \"colour\": [1, 1, 1], \"bodySize\": [2, 1, 8], "
+         "\"mass\": 1, "
+         "\"engineForce\": 1, \"speed\": 3}]}",
+         "t.json: trucks[0] (\"A\"): unknown field \"speed\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            game::ParseTruckCatalogue(c.text, "t.json");
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const game::TruckCatalogueError& e) {
+            EXPECT_EQ(e.what(), c.message) << c.text;
+        }
+    }
+}
+
+TEST(TruckCatalogue, AMissingFileIsNamed) {
+    try {
+        game::LoadTruckCatalogue("/nonexistent/trucks.json");
+        ADD_FAILURE();
+    } catch (const game::TruckCatalogueError& e) {
+        EXPECT_STREQ(e.what(), "/nonexistent/trucks.json: cannot be read");
+    }
+}
+
+TEST(MenuScenes, TheGarageHoldsTheCatalogueInOrderWithItsPrices) {
+    const auto specs = Shipped();
+    Built b([&](engine::World& w) { game::BuildTruckSelection(w, specs); });
+    auto* garage = Live<game::TrucksSelection>(b.t.world());
+    ASSERT_TRUE(garage);
+    ASSERT_EQ(garage->trucks.size(), specs.size());
+    for (size_t i = 0; i < specs.size(); ++i) {
+        EXPECT_EQ(garage->trucks[i]->name(), specs[i].name);
+        EXPECT_EQ(garage->trucks[i]->GetComponent<game::TruckInfoScript>()->price, specs[i].price);
+        EXPECT_EQ(garage->trucks[i]->activeSelf(), i == 0);
+    }
+    for (const auto* field : {&garage->loadingPanel, &garage->selectBtn, &garage->insufficientCashPanel,
+                              &garage->unlockPanel, &garage->buyButton, &garage->leftArrow,
+                              &garage->rightArrow, &garage->showAdsDialogue, &garage->priceimage})
+        EXPECT_TRUE(field->get());
+    EXPECT_TRUE(garage->loadingBar && garage->loadingPercentageText && garage->Earning && garage->Cash);
+    EXPECT_EQ(garage->Cash->text, "0 $");
+}
+
+TEST(MenuScenes, TheOffersDeclineClosesTheOfferOnly) {
+    Built b([](engine::World& w) { game::BuildTruckSelection(w, Shipped()); });
+    auto* garage = Live<game::TrucksSelection>(b.t.world());
+    ButtonNamed(b.t.world(), "FreeCashButton")->Press();
+    ASSERT_TRUE(garage->showAdsDialogue->activeSelf());
+    ButtonNamed(b.t.world(), "NoWatchVideoButton")->Press();
+    EXPECT_FALSE(garage->showAdsDialogue->activeSelf());
+    EXPECT_TRUE(garage->isActiveAndEnabled());
+    engine::Prefs().SetInt(game::keys::TotalCash, 12);
+    b.t.Frame();
+    EXPECT_EQ(garage->Earning->text, "12 $");
+}
+
+TEST(MenuScenes, TheGaragesRefreshWritesOverThePurchaseTweenEveryFrame) {
+    Built b([](engine::World& w) { game::BuildTruckSelection(w, Shipped()); });
+    engine::Prefs().SetInt(game::keys::TotalCash, 2000);
+    auto* garage = Live<game::TrucksSelection>(b.t.world());
+    ButtonNamed(b.t.world(), "RightArrow")->Press();
+    ButtonNamed(b.t.world(), "BuyButton")->Press();
+    const std::string left = std::to_string(2000 - Shipped()[1].price);
+    for (int frame = 0; frame < 30; ++frame) {
+        b.t.Frame();
+        EXPECT_EQ(garage->Earning->text, left + " $") << frame;
+    }
+}
+
+TEST(MenuScenes, ABrokenCatalogueIsLoggedAndTheGarageOpensEmpty) {
+    const auto dir = std::filesystem::temp_directory_path() / "roadhaul-broken-content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "trucks.json") << "{\"trucks\": []}";
+    setenv("ROADHAUL_CONTENT_DIR", dir.c_str(), 1);
+    Built b([](engine::World& w) { game::BuildTruckSelection(w); });
+    unsetenv("ROADHAUL_CONTENT_DIR");
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(b.t.Logged((dir / "trucks.json").string() + ": top level: \"trucks\" lists no truck"));
+    auto* garage = Live<game::TrucksSelection>(b.t.world());
+    ASSERT_TRUE(garage);
+    EXPECT_TRUE(garage->trucks.empty());
+    garage->RightButton();
+    garage->Next();  // truck 0 is owned, even when there is none to show
+    EXPECT_TRUE(garage->loadingPanel->activeSelf());
+}
+
+TEST(MenuScenes, FifteenLevelButtonsEachWithItsNumberAndLockMark) {
+    Built b([](engine::World& w) { game::BuildLevelsSelection(w); });
+    auto* screen = Live<game::LevelsSelection>(b.t.world());
+    ASSERT_EQ(screen->levelButton.size(), 15u);
+    for (int i = 0; i < 15; ++i) {
+        engine::Button* button = screen->levelButton[static_cast<size_t>(i)].get();
+        EXPECT_EQ(button->Label(), std::to_string(i + 1));
+        ASSERT_GE(button->gameObject().childCount(), 2u);
+        EXPECT_EQ(button->gameObject().GetChild(1)->name(), "Lock " + std::to_string(i + 1));
+        EXPECT_EQ(button->gameObject().GetChild(1)->activeSelf(), i != 0);
+    }
+    screen->levelButton[0]->Press();
+    EXPECT_EQ(engine::Prefs().GetInt(game::keys::Level), 1);
+    EXPECT_TRUE(screen->loading->activeSelf());
+}
+
+TEST(MenuScenes, TheMainMenuLeavesTheDailyRewardPanelToItsFillerAndOpensItOnClick) {
+    engine::GameObject* filled = nullptr;
+    Built b([&](engine::World& w) {
+        game::BuildMainMenu(w, [&](engine::World&, engine::GameObject* p) { filled = p; });
+    });
+    engine::GameObject* panel = b.Find("DailyRewardPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(filled, panel);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(game::MainMenue::instance->dailyRewardsPanel.get(), panel);
+    ButtonNamed(b.t.world(), "DailyRewardsButton")->Press();
+    EXPECT_TRUE(panel->activeSelf());
+
+    auto* cams = Live<game::MainMenuCameraController>(b.t.world());
+    ASSERT_TRUE(cams);
+    EXPECT_TRUE(cams->cam1->activeSelf());
+    EXPECT_FALSE(cams->cam2->activeSelf() || cams->cam3->activeSelf() || cams->cam4->activeSelf());
+    ButtonNamed(b.t.world(), "ViewButton3")->Press();
+    EXPECT_TRUE(cams->cam3->activeSelf());
+    EXPECT_FALSE(cams->cam1->activeSelf());
+}
