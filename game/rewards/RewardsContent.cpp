@@ -1,7 +1,6 @@
 #include "game/rewards/RewardsContent.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -48,11 +47,6 @@ std::string ReadDay(const json& entry, int day, Rewardd& out) {
 }
 
 }  // namespace
-
-std::filesystem::path ContentDir() {
-    if (const char* dir = std::getenv("ROADHAUL_CONTENT_DIR"); dir && *dir) return dir;
-    return ROADHAUL_DEFAULT_CONTENT_DIR;
-}
 
 RewardsContent LoadRewardsContent(const std::filesystem::path& file) {
     RewardsContent result;

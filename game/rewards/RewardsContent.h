@@ -3,13 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/content/ContentPath.h"
 #include "game/rewards/Rewardd.h"
 
 namespace game {
-
-// The content folder: $ROADHAUL_CONTENT_DIR when set and not empty, else the source tree's
-// content/ as it was when the build was configured. One rule for play, tests and scenarios.
-std::filesystem::path ContentDir();
 
 struct RewardsContent {
     std::vector<Rewardd> days;  // day 1 first

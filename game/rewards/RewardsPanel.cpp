@@ -158,7 +158,11 @@ DailyRewardsPanel Build(World& w, GameObject* parent, GameObject* panel, const s
     GameObject* popupObject = Box(w, out.root, "ClaimRewardPanel", {0.5f, 0.5f}, {0, 0}, {900, 400});
     popupObject->AddComponent<engine::Image>()->color = {0.12f, 0.45f, 0.22f, 1};
     out.popup = popupObject->AddComponent<ClaimRewardPanel>();
-    out.popup->cg = popupObject->AddComponent<engine::CanvasGroup>();
+    // Active at load but taking no touches until a claim shows it: it covers the menu's centre.
+    auto* group = popupObject->AddComponent<engine::CanvasGroup>();
+    group->interactable = false;
+    group->blocksRaycasts = false;
+    out.popup->cg = group;
     out.popup->rewardIcon =
         Picture(w, popupObject, "RewardIcon", kGoldSprite, {0.5f, 0}, {0, 40}, {160, 160});
     out.popup->rewardValue = Label(w, popupObject, "RewardValue", "", {0.5f, 1}, {0, -50}, {860, 100}, 60);

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/menus/SplashController.h"
+#include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
 #include "game/scenes/MenuScenes.h"
 #include "game/scenes/SceneKit.h"
@@ -43,7 +44,10 @@ void BuildSplash(World& w) {
 void SetUpWorld(World& world, bool /*headless*/) {
     world.RegisterScene({"boot", BuildBoot});
     world.RegisterScene({"Splash", BuildSplash});
-    world.RegisterScene({"Main Menu", [](World& w) { BuildMainMenu(w); }});
+    world.RegisterScene({"Main Menu", [](World& w) {
+                             BuildMainMenu(
+                                 w, [](World& w2, GameObject* panel) { FillDailyRewardsPanel(w2, panel); });
+                         }});
     world.RegisterScene({"Truck Selection", [](World& w) { BuildTruckSelection(w); }});
     world.RegisterScene({"Levels selection", [](World& w) { BuildLevelsSelection(w); }});
     world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w, DefaultGamePlayContent()); }});

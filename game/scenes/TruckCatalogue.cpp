@@ -126,10 +126,4 @@ std::vector<TruckSpec> LoadTruckCatalogue(const std::string& path) {
     return ParseTruckCatalogue(text.str(), path);
 }
 
-std::string ContentPath(const std::string& file) {
-    const char* dir = std::getenv("ROADHAUL_CONTENT_DIR");
-    std::string base = dir && *dir ? dir : ROADHAUL_CONTENT_DIR;
-    return base + "/" + file;
-}
-
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/content/ContentPath.h"
 
 namespace game {
 
@@ -27,8 +28,5 @@ public:
 std::vector<TruckSpec> LoadTruckCatalogue(const std::string& path);
 // The same from a text already read; `fileName` only names it in errors.
 std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::string& fileName);
-
-// A file of the game's content folder: $ROADHAUL_CONTENT_DIR when set, else the source tree's.
-std::string ContentPath(const std::string& file);
 
 }  // namespace game
