@@ -1,6 +1,7 @@
 #include "game/menus/TrucksSelection.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
@@ -32,8 +33,10 @@ int TotalCash() {
 // The per-frame refresh writes over it; the scene orders the two so that the refresh comes last.
 void TweenEarning(engine::Text* label, int total) {
     if (!label) return;
-    engine::TweenText(*label, " " + std::to_string(total) + "   ", 0.4f, true, engine::ScrambleMode::Numerals,
-                      "00");
+    std::string padded = " ";  // appended step by step: GCC 12 warns wrongly on the one-line sum
+    padded += std::to_string(total);
+    padded += "   ";
+    engine::TweenText(*label, std::move(padded), 0.4f, true, engine::ScrambleMode::Numerals, "00");
 }
 
 }  // namespace
