@@ -14,6 +14,9 @@
 #include "game/menus/TruckInfoScript.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
+#include "game/rewards/ClaimRewardPanel.h"
+#include "game/rewards/DailyRewardds.h"
+#include "game/rewards/RewardsPanel.h"
 #include "game/scenes/MenuScenes.h"
 #include "game/scenes/TruckCatalogue.h"
 
@@ -255,4 +258,42 @@ TEST(MenuScenes, TheMainMenuLeavesTheDailyRewardPanelToItsFillerAndOpensItOnClic
     ButtonNamed(b.t.world(), "ViewButton3")->Press();
     EXPECT_TRUE(cams->cam3->activeSelf());
     EXPECT_FALSE(cams->cam1->activeSelf());
+}
+
+TEST(MenuScenes, TheMainMenusCalendarRunsWhileClosedAndItsPopUpNeverCoversTheMenu) {
+    engine::testing::TestWorld t;
+    t->RegisterScene({"Main Menu", [](engine::World& w) {
+                          game::BuildMainMenu(w, [](engine::World& w2, engine::GameObject* panel) {
+                              game::FillDailyRewardsPanel(w2, panel);
+                          });
+                      }});
+    t->LoadSceneNow(0);
+    auto clickable = [&](const std::string& name) {
+        engine::Button* b = ButtonNamed(t.world(), name);
+        const auto centre = b->owner()->GetComponent<engine::RectTransform>()->WorldRect().center();
+        return engine::HitTest(t.world(), centre) == b;
+    };
+    // The pop-up is active until its first frame so that it registers, yet takes no touches.
+    ASSERT_TRUE(game::ClaimRewardPanel::instance);
+    EXPECT_TRUE(game::ClaimRewardPanel::instance->owner()->activeSelf());
+    EXPECT_TRUE(clickable("PlayButton"));
+    t.Frame();
+    EXPECT_FALSE(game::ClaimRewardPanel::instance->owner()->activeSelf());
+
+    auto* calendar = Live<game::DailyRewardds>(t.world());
+    ASSERT_TRUE(calendar);
+    EXPECT_FALSE(game::MainMenue::instance->dailyRewardsPanel->activeInHierarchy());
+    EXPECT_TRUE(calendar->isActiveAndEnabled());
+    EXPECT_EQ(calendar->rewardPrefabs.size(), 8u);
+    EXPECT_EQ(calendar->status->text, "Claim Your Reward! ");
+
+    ButtonNamed(t.world(), "DailyRewardsButton")->Press();
+    ASSERT_TRUE(clickable("ClaimButton"));
+    ButtonNamed(t.world(), "ClaimButton")->Press();
+    EXPECT_EQ(engine::Prefs().GetInt(game::keys::TotalEarning), 100);
+    ButtonNamed(t.world(), "DailyRewardsCloseButton")->Press();
+    t.AdvanceClock(24);
+    t.Advance(2.1);
+    EXPECT_TRUE(clickable("PlayButton"));
+    EXPECT_EQ(calendar->status->text, "Claim Your Reward! ");
 }
