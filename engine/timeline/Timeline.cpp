@@ -25,13 +25,17 @@ void Timeline::Play() {
     playing_ = true;
 }
 
-void Timeline::Stop() { playing_ = false; }
+void Timeline::Stop() {
+    playing_ = false;
+}
 
 void Timeline::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void Timeline::OnDisable() { Stop(); }
+void Timeline::OnDisable() {
+    Stop();
+}
 
 void Timeline::Update() {
     if (!playing_) return;

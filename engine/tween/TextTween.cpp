@@ -25,7 +25,9 @@ size_t CodePointLength(unsigned char lead) {
     return 1;  // a stray continuation byte stands alone rather than swallowing its neighbours
 }
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // A tag is '<', an optional '/', a letter, and anything up to the next '>' with no '<' before it.
 size_t TagLength(std::string_view s, size_t at) {
@@ -62,12 +64,23 @@ std::vector<std::string_view> ScrambleSet(ScrambleMode mode, std::string_view cu
     static constexpr std::string_view all = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::string_view chars;
     switch (mode) {
-        case ScrambleMode::None: return {};
-        case ScrambleMode::All: chars = all; break;
-        case ScrambleMode::Uppercase: chars = upper; break;
-        case ScrambleMode::Lowercase: chars = lower; break;
-        case ScrambleMode::Numerals: chars = digits; break;
-        case ScrambleMode::Custom: chars = custom; break;
+        case ScrambleMode::None:
+            return {};
+        case ScrambleMode::All:
+            chars = all;
+            break;
+        case ScrambleMode::Uppercase:
+            chars = upper;
+            break;
+        case ScrambleMode::Lowercase:
+            chars = lower;
+            break;
+        case ScrambleMode::Numerals:
+            chars = digits;
+            break;
+        case ScrambleMode::Custom:
+            chars = custom;
+            break;
     }
     std::vector<std::string_view> set;
     for (const Piece& p : Split(chars, false)) set.push_back(p.text);
@@ -85,12 +98,13 @@ uint32_t Fnv(std::string_view s, uint64_t salt) {
 std::string TweenTextAt(std::string_view from, std::string_view to, float progress, bool richText,
                         ScrambleMode mode, std::string_view scrambleChars, RandomGenerator& random) {
     const std::vector<Piece> pieces = Split(to, richText);
-    const size_t visible = static_cast<size_t>(std::count_if(pieces.begin(), pieces.end(),
-                                                             [](const Piece& p) { return !p.tag; }));
+    const size_t visible = static_cast<size_t>(
+        std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return !p.tag; }));
     size_t revealed = visible;
     if (!(progress >= 1))
-        revealed = static_cast<size_t>(std::clamp(std::floor(std::max(progress, 0.0f) * static_cast<float>(visible)),
-                                                  0.0f, static_cast<float>(visible)));
+        revealed =
+            static_cast<size_t>(std::clamp(std::floor(std::max(progress, 0.0f) * static_cast<float>(visible)),
+                                           0.0f, static_cast<float>(visible)));
 
     const std::vector<std::string_view> set = ScrambleSet(mode, scrambleChars);
     std::string out;
@@ -122,7 +136,9 @@ void TextTween::Restart() {
     if (!(duration > 0)) Complete();
 }
 
-void TextTween::Kill() { playing_ = false; }
+void TextTween::Kill() {
+    playing_ = false;
+}
 
 void TextTween::Complete() {
     if (auto* t = target.get()) t->text = endText;
@@ -148,7 +164,8 @@ void TextTween::Apply(float progress) {
 
 const MethodTable& TextTween::methods() const {
     static const auto table = MethodTable::Of<TextTween>(
-        "TextTween", {{"Restart", &TextTween::Restart}, {"Kill", &TextTween::Kill}, {"Complete", &TextTween::Complete}});
+        "TextTween",
+        {{"Restart", &TextTween::Restart}, {"Kill", &TextTween::Kill}, {"Complete", &TextTween::Complete}});
     return table;
 }
 

@@ -10,10 +10,14 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     }
     return t;
 }
@@ -21,10 +25,13 @@ float Evaluate(Ease ease, float t) {
 int TweenAnimation::channel() const {
     switch (animationType) {
         case TweenType::Move:
-        case TweenType::LocalMove: return 0;
+        case TweenType::LocalMove:
+            return 0;
         case TweenType::Rotate:
-        case TweenType::LocalRotate: return 1;
-        case TweenType::Scale: return 2;
+        case TweenType::LocalRotate:
+            return 1;
+        case TweenType::Scale:
+            return 2;
     }
     return 0;
 }
@@ -35,11 +42,21 @@ void TweenAnimation::Restart() {
 
     Transform& tr = transform();
     switch (animationType) {
-        case TweenType::Move: fromVector_ = tr.position(); break;
-        case TweenType::LocalMove: fromVector_ = tr.localPosition; break;
-        case TweenType::Rotate: fromRotation_ = tr.rotation(); break;
-        case TweenType::LocalRotate: fromRotation_ = tr.localRotation; break;
-        case TweenType::Scale: fromVector_ = tr.localScale; break;
+        case TweenType::Move:
+            fromVector_ = tr.position();
+            break;
+        case TweenType::LocalMove:
+            fromVector_ = tr.localPosition;
+            break;
+        case TweenType::Rotate:
+            fromRotation_ = tr.rotation();
+            break;
+        case TweenType::LocalRotate:
+            fromRotation_ = tr.localRotation;
+            break;
+        case TweenType::Scale:
+            fromVector_ = tr.localScale;
+            break;
     }
     if (startValue) {
         fromVector_ = *startValue;
@@ -51,7 +68,9 @@ void TweenAnimation::Restart() {
     if (!(duration > 0) && !(delay > 0)) Complete();
 }
 
-void TweenAnimation::Stop() { playing_ = false; }
+void TweenAnimation::Stop() {
+    playing_ = false;
+}
 
 void TweenAnimation::Complete() {
     Apply(1);
@@ -60,7 +79,9 @@ void TweenAnimation::Complete() {
     if (wasPlaying) onComplete.Invoke();
 }
 
-void TweenAnimation::RestartById(const std::string& tweenId) { RestartTweensById(gameObject(), tweenId); }
+void TweenAnimation::RestartById(const std::string& tweenId) {
+    RestartTweensById(gameObject(), tweenId);
+}
 
 void TweenAnimation::Start() {
     if (autoPlay) Restart();
@@ -83,20 +104,30 @@ void TweenAnimation::Apply(float t) {
     const Vec3 v = fromVector_ + (endValue - fromVector_) * t;
     const Quat q = glm::slerp(fromRotation_, QuatFromEuler(endValue), t);
     switch (animationType) {
-        case TweenType::Move: tr.setPosition(v); break;
-        case TweenType::LocalMove: tr.localPosition = v; break;
-        case TweenType::Rotate: tr.setRotation(q); break;
-        case TweenType::LocalRotate: tr.localRotation = q; break;
-        case TweenType::Scale: tr.localScale = v; break;
+        case TweenType::Move:
+            tr.setPosition(v);
+            break;
+        case TweenType::LocalMove:
+            tr.localPosition = v;
+            break;
+        case TweenType::Rotate:
+            tr.setRotation(q);
+            break;
+        case TweenType::LocalRotate:
+            tr.localRotation = q;
+            break;
+        case TweenType::Scale:
+            tr.localScale = v;
+            break;
     }
 }
 
 const MethodTable& TweenAnimation::methods() const {
     using T = TweenAnimation;
     static const auto table = MethodTable::Of<T>("TweenAnimation", {{"Restart", &T::Restart},
-                                                                     {"Stop", &T::Stop},
-                                                                     {"Complete", &T::Complete},
-                                                                     {"RestartById", &T::RestartById}});
+                                                                    {"Stop", &T::Stop},
+                                                                    {"Complete", &T::Complete},
+                                                                    {"RestartById", &T::RestartById}});
     return table;
 }
 

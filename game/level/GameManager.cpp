@@ -294,9 +294,12 @@ void GameManager::LevelCompleteAnimation() {
 engine::Routine GameManager::ShowCompletion() {
     co_await engine::WaitForSeconds{levelCompleteTime};
     Show(levelCompletPanel, true);
-    if (auto* label = finalScoreText.get())
-        engine::TweenText(*label, " " + std::to_string(finalScore), kScoreTweenSeconds, true,
-                          engine::ScrambleMode::Numerals, "00");
+    if (auto* label = finalScoreText.get()) {
+        std::string score(1, ' ');
+        score.append(std::to_string(finalScore));
+        engine::TweenText(*label, std::move(score), kScoreTweenSeconds, true, engine::ScrambleMode::Numerals,
+                          "00");
+    }
 }
 
 void GameManager::LevelFailed() {
@@ -372,7 +375,9 @@ int CargoChild(int levelNo) {
     return levelNo >= 0 && levelNo < kLastLevel ? kCargo[levelNo] : -1;
 }
 
-bool FuelStationsOff(int levelNo) { return levelNo == 3 || levelNo == 7; }
+bool FuelStationsOff(int levelNo) {
+    return levelNo == 3 || levelNo == 7;
+}
 
 void GameManager::CargoStep() {
     if (const int child = CargoChild(currentLevelNo); child >= 0) {
@@ -390,10 +395,16 @@ void GameManager::CargoStep() {
         for (const auto& station : fulePoint) Show(station, false);
 }
 
-void GameManager::BoxOn(int child) { StartCoroutine(SwitchCargo(child, true)); }
-void GameManager::BoxOff(int child) { StartCoroutine(SwitchCargo(child, false)); }
+void GameManager::BoxOn(int child) {
+    StartCoroutine(SwitchCargo(child, true));
+}
+void GameManager::BoxOff(int child) {
+    StartCoroutine(SwitchCargo(child, false));
+}
 
-engine::Routine GameManager::SwitchCargo(int child, bool on) { return SwitchCargoAfter(child, on, nullptr); }
+engine::Routine GameManager::SwitchCargo(int child, bool on) {
+    return SwitchCargoAfter(child, on, nullptr);
+}
 
 engine::Routine GameManager::SwitchCargoAfter(int child, bool on, std::shared_ptr<const int> pending) {
     if (GameManager* gm = instance.get()) ++gm->cargoScheduled_;

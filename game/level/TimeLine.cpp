@@ -41,10 +41,11 @@ void TimeLine::finishPointOff() {
 
 const engine::MethodTable& TimeLine::methods() const {
     using T = TimeLine;
-    static const auto table = engine::MethodTable::Of<T>("TimeLine", {{"ChtrOff", &T::ChtrOff},
-                                                                      {"CameraOff", &T::CameraOff},
-                                                                      {"finishCutSceneOff", &T::finishCutSceneOff},
-                                                                      {"finishPointOff", &T::finishPointOff}});
+    static const auto table =
+        engine::MethodTable::Of<T>("TimeLine", {{"ChtrOff", &T::ChtrOff},
+                                                {"CameraOff", &T::CameraOff},
+                                                {"finishCutSceneOff", &T::finishCutSceneOff},
+                                                {"finishPointOff", &T::finishPointOff}});
     return table;
 }
 

@@ -119,9 +119,11 @@ struct OutcomeFixture {
         gm->pausePanel = Inactive("PausePanel", canvas);
         gm->fuellow = Inactive("FuelLow", canvas);
         gm->levelCompletPanel = Inactive("LevelCompletePanel", canvas);
-        gm->finalScoreText = t.Create("FinalScoreText", gm->levelCompletPanel.get())->AddComponent<engine::Text>();
+        gm->finalScoreText =
+            t.Create("FinalScoreText", gm->levelCompletPanel.get())->AddComponent<engine::Text>();
         gm->levelFailedPanel = Inactive("LevelFailedPanel", canvas);
-        gm->levelFailedText = t.Create("LevelFailedText", gm->levelFailedPanel.get())->AddComponent<engine::Text>();
+        gm->levelFailedText =
+            t.Create("LevelFailedText", gm->levelFailedPanel.get())->AddComponent<engine::Text>();
         gm->levelFailedText->text = "designers' text";
         gm->fuelEndText = t.Create("FuelEndText", gm->levelFailedPanel.get())->AddComponent<engine::Text>();
         gm->loadingPanel = Inactive("LoadingPanel", canvas);

@@ -14,7 +14,9 @@ namespace keys = game::keys;
 
 namespace {
 
-int Frames(double seconds) { return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5); }
+int Frames(double seconds) {
+    return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5);
+}
 
 }  // namespace
 
@@ -268,8 +270,8 @@ TEST(Failure, RequestsAfterTheLevelEndedAreRefused) {
          [](GameManager& g) { g.GameFailed(); }, true},
         {"GameFailed after a failure", [](GameManager& g) { g.LevelFailed(); },
          [](GameManager& g) { g.GameFailed(); }, false},
-        {"TimeOver after a failure", [](GameManager& g) { g.LevelFailed(); }, [](GameManager& g) { g.TimeOver(); },
-         false},
+        {"TimeOver after a failure", [](GameManager& g) { g.LevelFailed(); },
+         [](GameManager& g) { g.TimeOver(); }, false},
     };
     for (const Case& c : cases) {
         OutcomeFixture f;
@@ -321,7 +323,8 @@ struct SceneRun {
                               auto* gm = w.CreateObject("GameManager")->AddComponent<GameManager>();
                               gm->loadingBar = w.CreateObject("Bar")->AddComponent<engine::Slider>();
                               gm->loadingBar->SetRange(0, 100);
-                              gm->loadingPercentageText = w.CreateObject("Percent")->AddComponent<engine::Text>();
+                              gm->loadingPercentageText =
+                                  w.CreateObject("Percent")->AddComponent<engine::Text>();
                               engine::GameObject* loading = w.CreateObject("LoadingPanel");
                               loading->SetActive(false);
                               gm->loadingPanel = loading;
@@ -346,7 +349,8 @@ TEST(Leaving, RestartAndHomeFromThePauseUndoThePauseThenLoad) {
         void (GameManager::*button)();
         const char* scene;
     };
-    for (Case c : {Case{&GameManager::RestartButton, "Game Play"}, Case{&GameManager::HomeButton, "Main Menu"}}) {
+    for (Case c :
+         {Case{&GameManager::RestartButton, "Game Play"}, Case{&GameManager::HomeButton, "Main Menu"}}) {
         SceneRun run;
         GameManager& gm = run.gm();
         gm.isGamePaused = true;

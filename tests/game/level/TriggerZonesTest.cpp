@@ -10,7 +10,9 @@ namespace keys = game::keys;
 
 namespace {
 
-int Frames(double seconds) { return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5); }
+int Frames(double seconds) {
+    return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5);
+}
 
 }  // namespace
 
@@ -71,8 +73,8 @@ TEST(Zones, TheCutSceneFinishParksAndFreezesTheTruckUntilItsSignal) {
     f.Enter(*f.Zone("CRefule"));
     const engine::Vec3 at = f.truck()->transform().position(), want = f.finishes[2]->transform().position();
     EXPECT_NEAR(glm::distance(at, want), 0, 1e-4);
-    EXPECT_NEAR(std::abs(glm::dot(f.truck()->transform().rotation(), f.finishes[2]->transform().rotation())), 1,
-                1e-5);
+    EXPECT_NEAR(std::abs(glm::dot(f.truck()->transform().rotation(), f.finishes[2]->transform().rotation())),
+                1, 1e-5);
     EXPECT_TRUE(f.body()->isKinematic);
     const float left = f.gm->levelTime;
     f.t.Advance(30);  // nothing sends the cut-scene's completion signal
@@ -182,7 +184,7 @@ TEST(Cargo, EachLevelCarriesItsPieceFromTwoSecondsAfterItsFirstFrame) {
         const bool stationsOff = level == 4 || level == 8;
         for (auto* station : f.stations) EXPECT_EQ(station->activeSelf(), !stationsOff) << level;
         f.t.Frame(Frames(2) - 1);
-        if (piece >= 0) EXPECT_FALSE(f.cargo(piece)->activeSelf()) << level;
+        for (int child = 3; child <= 12; ++child) EXPECT_FALSE(f.cargo(child)->activeSelf()) << level;
         f.t.Frame();
         for (int child = 3; child <= 12; ++child)
             EXPECT_EQ(f.cargo(child)->activeSelf(), child == piece) << level << " child " << child;
@@ -227,18 +229,36 @@ TEST(Cargo, BoxOnAndBoxOffTakeTheChildByNameAfterTwoSeconds) {
     EXPECT_TRUE(f.t.Log().empty());
 }
 
-TEST(Cargo, APauseLeavesOnePendingStepAndThePieceComesBackAfterResume) {
-    OutcomeFixture f({.level = 1});
-    f.StartDriving();
-    f.gm->BoxOff(3);
-    f.gm->PauseButton();
-    const size_t before = f.t->scheduler().pendingCount();
-    f.t.Frame(3000);
-    EXPECT_LE(f.t->scheduler().pendingCount(), before + 1);
-    f.gm->ResumeButton();
-    f.t.Frame(Frames(2));
-    EXPECT_FALSE(f.cargo(3)->activeSelf());  // the hide fell due now, after the paused steps
-    f.t.Frame();
-    EXPECT_TRUE(f.cargo(3)->activeSelf());
-    EXPECT_LE(f.t->scheduler().pendingCount(), before + 1);
+// Paused frames all schedule their step for the same moment; they fire together, in order with a
+// hide scheduled around them, 2 s of game time after play resumes.
+TEST(Cargo, APauseLeavesOnePendingStepAndTheHideIsUndoneAfterResume) {
+    struct Case {
+        const char* name;
+        bool hideBeforeThePause;
+        bool seenOff;  // at the end of the frame the hide falls due
+    };
+    // a hide made before the paused frames is undone by their steps in the same frame; one made
+    // after them shows for a frame until the first step of the resumed frames
+    for (Case c : {Case{"hide, then pause", true, false}, Case{"pause, then hide", false, true}}) {
+        OutcomeFixture f({.level = 1});
+        f.StartDriving();
+        ASSERT_TRUE(f.cargo(3)->activeSelf());
+        if (c.hideBeforeThePause) f.gm->BoxOff(3);
+        f.gm->PauseButton();
+        f.t.Frame();
+        const size_t pending = f.t->scheduler().pendingCount();
+        f.t.Frame(3000);
+        EXPECT_EQ(f.t->scheduler().pendingCount(), pending) << c.name;
+        if (!c.hideBeforeThePause) f.gm->BoxOff(3);
+        f.gm->ResumeButton();
+        for (int i = 1; i < Frames(2); ++i) {
+            f.t.Frame();
+            ASSERT_TRUE(f.cargo(3)->activeSelf()) << c.name << " frame " << i;
+        }
+        f.t.Frame();
+        EXPECT_EQ(f.cargo(3)->activeSelf(), !c.seenOff) << c.name;
+        f.t.Frame();
+        EXPECT_TRUE(f.cargo(3)->activeSelf()) << c.name;
+        EXPECT_LE(f.t->scheduler().pendingCount(), static_cast<size_t>(Frames(2) + 2)) << c.name;
+    }
 }
