@@ -17,7 +17,8 @@ std::string_view Trim(std::string_view s) {
 std::optional<double> Number(std::string_view s) {
     double v = 0;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -43,32 +44,34 @@ DeliveryPolicy DeliveryPolicy::Offline() {
     return p;
 }
 
-std::optional<DeliveryPolicy> DeliveryPolicy::Parse(std::string_view text, std::string* error) {
+std::optional<DeliveryPolicy> DeliveryPolicy::Parse(std::string_view text, std::string* error,
+                                                    uint64_t seed) {
     auto fail = [&](std::string why) -> std::optional<DeliveryPolicy> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
     text = Trim(text);
-    if (text == "offline") return Offline();
-    if (text == "manual") return Manual();
-    DeliveryPolicy p;
+    DeliveryPolicy p = text == "offline" ? Offline() : text == "manual" ? Manual() : DeliveryPolicy();
+    p.seed = seed;
+    if (p.mode != Mode::Automatic) return p;
     while (!text.empty()) {
         const size_t comma = text.find(',');
         const std::string_view item = Trim(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
         if (item.empty()) return fail("empty setting in the ad policy");
         const size_t eq = item.find('=');
-        if (eq == std::string_view::npos) return fail("ad policy setting without a value: " + std::string(item));
+        if (eq == std::string_view::npos)
+            return fail("ad policy setting without a value: " + std::string(item));
         const std::string key(Trim(item.substr(0, eq)));
         const std::string_view raw = Trim(item.substr(eq + 1));
         if (key != "seed" && key != "fill" && key != "latency" && key != "watch" && key != "close")
             return fail("unknown ad policy setting: " + key);
         if (key == "seed") {
-            uint64_t seed = 0;
-            auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), seed);
+            uint64_t given = 0;
+            auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), given);
             if (ec != std::errc() || ptr != raw.data() + raw.size() || raw.empty())
                 return fail("ad policy seed is not a whole number: " + std::string(raw));
-            p.seed = seed;
+            p.seed = given;
             continue;
         }
         const auto v = Number(raw);

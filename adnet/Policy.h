@@ -24,8 +24,8 @@ public:
     uint64_t seed = 1;      // outcomes and latencies repeat run to run for one seed
     double watch = 10;      // seconds a rewarded ad must stay on screen to earn its reward
     double autoClose = -1;  // seconds after which a full-screen ad closes by itself; negative: never
-    std::vector<std::pair<std::string, AdapterState>> adapters = {{"adnet.AdNetwork", AdapterState::Ready},
-                                                                  {"adnet.MediationPartner", AdapterState::Ready}};
+    std::vector<std::pair<std::string, AdapterState>> adapters = {
+        {"adnet.AdNetwork", AdapterState::Ready}, {"adnet.MediationPartner", AdapterState::Ready}};
     Reward reward = MakeReward("coins", 10);
     AdValue paidValue{"USD", 1250, AdValue::Precision::Estimated};
 
@@ -36,8 +36,10 @@ public:
 
     static DeliveryPolicy Manual();
     static DeliveryPolicy Offline();
-    // No value, and the reason in `error`, for text it cannot read.
-    static std::optional<DeliveryPolicy> Parse(std::string_view text, std::string* error = nullptr);
+    // No value, and the reason in `error`, for text it cannot read. `seed` holds unless the
+    // text gives one: the --ads option follows --seed that way.
+    static std::optional<DeliveryPolicy> Parse(std::string_view text, std::string* error = nullptr,
+                                               uint64_t seed = 1);
     std::string ToString() const;
 
 private:

@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "adnet/WorldLink.h"
 #include "app/Scenario.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -51,8 +52,17 @@ int RunGame(const Options& o) {
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
-                                                                         : engine::Locale::FromName(o.locale)));
-    world.random().Seed(o.seed ? *o.seed : std::random_device{}());
+                                                                       : engine::Locale::FromName(o.locale)));
+    const uint32_t seed = o.seed ? *o.seed : std::random_device{}();
+    world.random().Seed(seed);
+    // main has checked the text; the loop then waits each frame for the callbacks due by then
+    std::string why;
+    const auto policy = adnet::DeliveryPolicy::Parse(o.ads, &why, seed);
+    if (!policy) {
+        std::cout << why << std::endl;
+        return 2;
+    }
+    adnet::Install(world, *policy, o.headless);
     game::SetUpWorld(world, o.headless);
 
     auto report = [&](ScenarioRunner::Status s) {
@@ -74,7 +84,8 @@ int RunGame(const Options& o) {
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
     if (!runner && frameLimit < 0 && secondsLimit < 0) {
-        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
+        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)"
+                  << std::endl;
         secondsLimit = 10;
     }
     int64_t frames = 0;

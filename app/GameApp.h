@@ -16,6 +16,7 @@ struct Options {
     std::optional<double> seconds;
     std::string script;
     std::string logFile;
+    std::string ads;  // the ad network's delivery policy, as --ads reads it; empty: the default
 };
 
 // Builds the game's World from the options, runs it and returns the process exit code.

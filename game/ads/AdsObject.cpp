@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/ads/Admob.h"
 #include "game/ads/AdsPluginScript.h"
+#include "game/ads/NativeAdsScript.h"
 
 namespace game::ads {
 
@@ -34,8 +35,8 @@ engine::Text* Label(engine::World& w, GameObject* parent, const std::string& nam
     return t;
 }
 
-engine::Button* ButtonAt(engine::World& w, GameObject* parent, const std::string& name, const std::string& label,
-                         Vec2 position, Vec4 color) {
+engine::Button* ButtonAt(engine::World& w, GameObject* parent, const std::string& name,
+                         const std::string& label, Vec2 position, Vec4 color) {
     GameObject* o = Box(w, parent, name, position, {360, 110}, color);
     auto* b = o->AddComponent<engine::Button>();
     GameObject* text = w.CreateObject("Text", o);
@@ -90,20 +91,49 @@ engine::GameObject* BuildAdsObject(engine::World& w) {
           "Your answer is kept on this device.",
           {0, -40}, {1150, 360}, 36);
     engine::Ref<GameObject> privacyRef(privacy);
-    ButtonAt(w, privacyPanel, "PrivacyCloseButton", "CLOSE", {0, 290}, {0.2f, 0.5f, 0.8f, 1})->onClick.Add([privacyRef] {
-        if (GameObject* p = privacyRef.get()) p->SetActive(false);
-    });
+    ButtonAt(w, privacyPanel, "PrivacyCloseButton", "CLOSE", {0, 290}, {0.2f, 0.5f, 0.8f, 1})
+        ->onClick.Add([privacyRef] {
+            if (GameObject* p = privacyRef.get()) p->SetActive(false);
+        });
 
     GameObject* popup = w.CreateObject("RewardedNotAvailablePopup", canvas);
     popup->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {1000, 260});
     popup->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f, 0.92f};
-    Label(w, popup, "PopupText", "No video available right now. Please try again later.", {0, 0}, {940, 200}, 42);
+    Label(w, popup, "PopupText", "No video available right now. Please try again later.", {0, 0}, {940, 200},
+          42);
     popup->SetActive(false);
 
     facade->consentDialog = consent;
     facade->privacyDialog = privacy;
     facade->rewardedNoAvailablePopup = popup;
     facade->privacyPolicyURL = "https://example.com/roadhaul/privacy";
+    return root;
+}
+
+engine::GameObject* BuildNativeAdPanel(engine::World& w, GameObject* parent, float anchorX, float anchorY) {
+    engine::World::BuildScope scope(w);  // wired before the panel wakes and asks for its first ad
+    GameObject* root = w.CreateObject("NativeAdPanel", parent);
+    root->AddComponent<engine::RectTransform>()->Place({anchorX, anchorY}, {0, 0}, {620, 240});
+    root->AddComponent<engine::Image>()->color = {0.96f, 0.96f, 0.93f, 1};
+    auto* group = root->AddComponent<engine::CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    auto* panel = root->AddComponent<NativeAdsScript>();
+
+    auto raw = [&](const std::string& name, Vec2 position, Vec2 size) {
+        GameObject* o = w.CreateObject(name, root);
+        o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, position, size);
+        return o->AddComponent<engine::RawImage>();
+    };
+    panel->nativeAdCanvas = group;
+    panel->nativeAdIconImage = raw("NativeAdIcon", {-230, -40}, {120, 120});
+    panel->nativeAdIconImage->gameObject().SetActive(false);
+    panel->nativeAdChoicesAdImage = raw("NativeAdChoices", {290, -100}, {30, 30});
+    panel->nativeAdHeadingText = Label(w, root, "NativeAdHeadline", "", {70, -80}, {440, 50}, 32);
+    panel->nativeAdHeadingText->bold = true;
+    panel->nativeAdAdvertiserText = Label(w, root, "NativeAdAdvertiser", "", {70, -35}, {440, 36}, 24);
+    panel->nativeAdBodyText = Label(w, root, "NativeAdBody", "", {70, 30}, {440, 90}, 24);
+    panel->nativeAdStoreText = Label(w, root, "NativeAdStore", "", {-230, 70}, {140, 36}, 22);
     return root;
 }
 

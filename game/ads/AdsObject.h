@@ -14,4 +14,9 @@ namespace game::ads {
 // Call it from the boot scene's builder; returns the root, "AdsManager".
 engine::GameObject* BuildAdsObject(engine::World& world);
 
+// A native ad panel ("NativeAdPanel") under `parent`, centred on `anchor` of it: icon, ad-choices
+// logo, headline, advertiser, store and body, transparent until its first ad arrives.
+engine::GameObject* BuildNativeAdPanel(engine::World& world, engine::GameObject* parent, float anchorX,
+                                       float anchorY);
+
 }  // namespace game::ads

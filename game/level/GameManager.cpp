@@ -17,6 +17,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
 #include "engine/vehicle/ChaseCamera.h"
+#include "game/ads/AdsPluginScript.h"
 #include "game/level/AudioControlls.h"
 #include "game/level/TypeWriterTextEffects.h"
 #include "game/menus/LoadingRoutine.h"
@@ -209,6 +210,7 @@ void GameManager::ObjectiveOKButton() {
     engine::Time::setTimeScale(1);
     Show(objectivePanel, false);
     Spawntruck();
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     StartCoroutine(Objective());
 }
 
@@ -239,6 +241,7 @@ void GameManager::StartGamePlay() {
 
 void GameManager::PauseButton() {
     if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     PlayClick();
     isGamePaused = true;
     Show(pausePanel, true);
@@ -294,6 +297,7 @@ void GameManager::LevelCompleteAnimation() {
 engine::Routine GameManager::ShowCompletion() {
     co_await engine::WaitForSeconds{levelCompleteTime};
     Show(levelCompletPanel, true);
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     if (auto* label = finalScoreText.get()) {
         std::string score(1, ' ');
         score.append(std::to_string(finalScore));
@@ -334,6 +338,7 @@ void GameManager::GameFailed() {
 engine::Routine GameManager::ShowFailure() {
     co_await engine::WaitForSeconds{levelFailedTime};
     Show(levelFailedPanel, true);
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
 }
 
 void GameManager::RestartButton() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdsPluginScript.h"
 #include "game/menus/LoadingRoutine.h"
 #include "game/menus/ScreenHelpers.h"
 #include "game/progress/ProgressKeys.h"
@@ -87,6 +88,7 @@ void LevelsSelection::OkButtonClick() {
 }
 
 void LevelsSelection::BackButton() {
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     PlaySound(&AudioControlls::PlayClickClipSound);
     SetActive(loading, true);
     StartCoroutine(WaitForLoading());

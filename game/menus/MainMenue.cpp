@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdsPluginScript.h"
 #include "game/menus/LoadingRoutine.h"
 #include "game/menus/ScreenHelpers.h"
 #include "game/progress/ProgressKeys.h"
@@ -21,6 +22,7 @@ void MainMenue::Awake() {
 }
 
 void MainMenue::Start() {
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->RequestBannerTopRight();
     engine::Time::setTimeScale(1);
 }
 
@@ -34,6 +36,7 @@ void MainMenue::ShowEarning() {
 }
 
 void MainMenue::PlayButton() {
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     PlaySound(&AudioControlls::PlayBtnSound);
     SetActive(loading, true);
     StartCoroutine(WaitForLoading());
@@ -60,6 +63,7 @@ void MainMenue::NoButton() {
 
 void MainMenue::OpenPrivacy() {
     PlaySound(&AudioControlls::PlayClickClipSound);
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowPrivacyDialog();
 }
 
 void MainMenue::OpenURL(const std::string& url) {

@@ -2,11 +2,14 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "game/ads/AdsPluginScript.h"
 #include "game/menus/LoadingRoutine.h"
 
 namespace game {
 
 void SplashController::Start() {
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->RequestInterstitial();
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->CreateAndLoadRewardedAd();
     engine::Application::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
     Invoke("LoadSplash", timetoLoad);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
+#include "game/ads/AdsPluginScript.h"
 #include "game/menus/LoadingRoutine.h"
 #include "game/menus/ScreenHelpers.h"
 #include "game/menus/TruckInfoScript.h"
@@ -66,6 +67,8 @@ void TrucksSelection::Awake() {
 
 // On every entry: the garage opens on truck 0, which is always owned.
 void TrucksSelection::OnEnable() {
+    if (auto* facade = ads::AdsPluginScript::Instance())
+        facade->onRewardedAdComplete.Add(this, &TrucksSelection::OneLifeAdd);
     engine::Prefs().SetInt(keys::SelectedVehicle, 1);
     SetActive(leftArrow, false);
     SetActive(rightArrow, true);
@@ -177,6 +180,7 @@ void TrucksSelection::OK() {
 }
 
 void TrucksSelection::Back() {
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     PlaySound(&AudioControlls::PlayClickClipSound);
     SetActive(loadingPanel, true);
     StartCoroutine(WaitForBack());
@@ -192,7 +196,14 @@ void TrucksSelection::ShowAdsDialogueButton() {
 }
 
 // The rewarded video is the ad layer's; its reward comes back through OneLifeAdd.
-void TrucksSelection::WatchVideoButton() {}
+void TrucksSelection::WatchVideoButton() {
+    if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowRewardedAd();
+}
+
+void TrucksSelection::OnDisable() {
+    if (auto* facade = ads::AdsPluginScript::Instance())
+        facade->onRewardedAdComplete.Remove(this, &TrucksSelection::OneLifeAdd);
+}
 
 void TrucksSelection::NoWatchVideo() {
     gameObject().SetActive(false);

@@ -43,6 +43,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     const engine::MethodTable& methods() const override;
 

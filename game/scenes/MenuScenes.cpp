@@ -8,6 +8,7 @@
 #include "engine/core/Material.h"
 #include "engine/core/World.h"
 #include "engine/tween/TextTween.h"
+#include "game/ads/AdsObject.h"
 #include "game/level/AudioControlls.h"
 #include "game/level/Rotator.h"
 #include "game/menus/LevelsSelection.h"
@@ -133,6 +134,7 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     for (int i = 0; i < 4; ++i)
         kit::Button(w, canvas, "ViewButton" + std::to_string(i + 1), "View " + std::to_string(i + 1), kLeft,
                     {40, -180.0f + 120.0f * i}, {220, 90}, cameras, views[i]);
+    ads::BuildNativeAdPanel(w, canvas, 0.82f, 0.5f);
 
     GameObject* dailyPanel = kit::Panel(w, canvas, "DailyRewardPanel", kDim, false);
     menu->dailyRewardsPanel = dailyPanel;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/ads/AdsObject.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
@@ -15,14 +16,11 @@ namespace {
 using engine::GameObject;
 using engine::World;
 
-// Opens the splash with a plain load; the boot scene's ad start-up joins it later.
-class BootLoader : public engine::Behaviour {
-public:
-    void Start() override { engine::SceneManager::LoadScene(1); }
-};
-
+// The ad object's facade asks for consent on first launch, then opens the splash (index 1).
 void BuildBoot(World& w) {
-    w.CreateObject("Boot")->AddComponent<BootLoader>();
+    GameObject* canvas = kit::Canvas(w, "Canvas");
+    kit::Panel(w, canvas, "Background", {0.08f, 0.1f, 0.14f, 1}, true);
+    ads::BuildAdsObject(w);
 }
 
 void BuildSplash(World& w) {

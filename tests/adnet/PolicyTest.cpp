@@ -32,6 +32,19 @@ TEST(DeliveryPolicy, ParsesSettingsAndModes) {
     EXPECT_EQ(DeliveryPolicy::Parse("")->ToString(), DeliveryPolicy().ToString());
 }
 
+TEST(DeliveryPolicy, TheRunsSeedHoldsUnlessTheTextGivesOne) {
+    struct Case {
+        const char* text;
+        uint64_t seed;
+    };
+    for (Case c : {Case{"", 77}, Case{"fill=0.5", 77}, Case{"fill=0.5,seed=3", 3}, Case{"offline", 77},
+                   Case{"manual", 77}}) {
+        auto p = DeliveryPolicy::Parse(c.text, nullptr, 77);
+        ASSERT_TRUE(p) << c.text;
+        EXPECT_EQ(p->seed, c.seed) << c.text;
+    }
+}
+
 TEST(DeliveryPolicy, RefusesWhatItCannotRead) {
     struct Case {
         const char* text;
@@ -59,10 +72,11 @@ TEST(AdError, TextFormsNameTheCode) {
         adnet::ErrorCode code;
         const char* text;
     };
-    for (Case c : {Case{adnet::ErrorCode::NoFill, "Code: 3 (NO_FILL), Message: m, Domain: adnet"},
-                   Case{adnet::ErrorCode::NetworkError, "Code: 2 (NETWORK_ERROR), Message: m, Domain: adnet"},
-                   Case{adnet::ErrorCode::InvalidRequest, "Code: 1 (INVALID_REQUEST), Message: m, Domain: adnet"},
-                   Case{adnet::ErrorCode::NotReady, "Code: 4 (AD_NOT_READY), Message: m, Domain: adnet"}}) {
+    for (Case c :
+         {Case{adnet::ErrorCode::NoFill, "Code: 3 (NO_FILL), Message: m, Domain: adnet"},
+          Case{adnet::ErrorCode::NetworkError, "Code: 2 (NETWORK_ERROR), Message: m, Domain: adnet"},
+          Case{adnet::ErrorCode::InvalidRequest, "Code: 1 (INVALID_REQUEST), Message: m, Domain: adnet"},
+          Case{adnet::ErrorCode::NotReady, "Code: 4 (AD_NOT_READY), Message: m, Domain: adnet"}}) {
         EXPECT_EQ(adnet::LoadAdError(c.code, "m").ToString(), c.text);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "adnet/Native.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdsObject.h"
 #include "game/ads/NativeAdsScript.h"
 #include "tests/game/ads/AdsKit.h"
 
@@ -85,7 +86,8 @@ TEST(NativeAdsScript, AnArrivingAdFillsTheWidgetsRegistersThemAndAFailureLeavesT
 
     p.script->nativeAdHeadingText->text = "shown before";
     w.Fail(AdFormat::Native);
-    EXPECT_TRUE(w.t.Logged("Native ad failed to load: Code: 3 (NO_FILL), Message: No ad to show., Domain: adnet"));
+    EXPECT_TRUE(
+        w.t.Logged("Native ad failed to load: Code: 3 (NO_FILL), Message: No ad to show., Domain: adnet"));
     EXPECT_EQ(p.script->nativeAdHeadingText->text, "shown before");
 
     p.root->SetActive(false);
@@ -103,4 +105,27 @@ TEST(NativeAdsScript, AnAdArrivingAfterThePanelIsGoneIsDropped) {
     w.t.Frame();
     w.Deliver();
     EXPECT_FALSE(w.t.Logged("****************Native Ad  ----   loaded***********"));
+}
+
+TEST(NativeAdsScript, TheBuiltPanelIsWiredAndStaysTransparentUntilItsFirstAd) {
+    AdsWorld w;
+    engine::GameObject* parent = w.t.Create("Canvas");
+    engine::GameObject* root = game::ads::BuildNativeAdPanel(w.t.world(), parent, 0.5f, 0.8f);
+    auto* script = root->GetComponent<NativeAdsScript>();
+    ASSERT_TRUE(script);
+    for (const void* field : {static_cast<const void*>(script->nativeAdCanvas.get()),
+                              static_cast<const void*>(script->nativeAdIconImage.get()),
+                              static_cast<const void*>(script->nativeAdChoicesAdImage.get()),
+                              static_cast<const void*>(script->nativeAdHeadingText.get()),
+                              static_cast<const void*>(script->nativeAdAdvertiserText.get()),
+                              static_cast<const void*>(script->nativeAdStoreText.get()),
+                              static_cast<const void*>(script->nativeAdBodyText.get())})
+        EXPECT_NE(field, nullptr);
+    EXPECT_EQ(w.Requests(AdFormat::Native).size(), 2u);
+    EXPECT_EQ(script->nativeAdCanvas->alpha, 0);
+    w.Fail(AdFormat::Native);
+    EXPECT_EQ(script->nativeAdCanvas->alpha, 0);
+    w.Fill(AdFormat::Native);
+    EXPECT_EQ(script->nativeAdCanvas->alpha, 1);
+    EXPECT_EQ(script->nativeAdHeadingText->text, adnet::AdLoader::TestContent().headline);
 }

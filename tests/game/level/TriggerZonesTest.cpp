@@ -95,7 +95,9 @@ TEST(Zones, WaterAfterTheLevelEndedOnlyLogs) {
         f.t.ClearLog();
         f.Enter(*f.Zone("water"));
         f.t.Advance(5);
-        EXPECT_EQ(f.t.Log(), std::vector<std::string>{"Water"});
+        auto log = f.t.Log();
+        std::erase(log, "Cannot Find Object with AdsPlugin Attached.............");  // no ad facade here
+        EXPECT_EQ(log, std::vector<std::string>{"Water"});
         EXPECT_EQ(f.failed->playCount(), failedSounds);
         EXPECT_EQ(f.gm->isLevelFailed, !completed);
         EXPECT_EQ(f.gm->levelFailedPanel->activeSelf(), !completed);
@@ -216,6 +218,7 @@ TEST(Cargo, TheStepLooksUpTheActiveTruckWhenItFires) {
 TEST(Cargo, BoxOnAndBoxOffTakeTheChildByNameAfterTwoSeconds) {
     OutcomeFixture f({.level = 4});  // no piece of its own
     f.StartDriving();
+    f.t.ClearLog();  // the ad facade's lookup, absent here
     ASSERT_TRUE(f.gm->CallMethod("BoxOn", 6));
     f.t.Frame(Frames(2) - 1);
     EXPECT_FALSE(f.cargo(6)->activeSelf());

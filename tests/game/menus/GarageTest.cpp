@@ -209,6 +209,7 @@ TEST(Garage, ShortCashAndAnOwnedTruckOpenThePopUpAndWriteNothing) {
 TEST(Garage, OkClosesThePopUpAtOnceAndTheLateHideFindsItClosed) {
     Garage f;
     f.Open();
+    f.t.ClearLog();  // the ad facade's lookup, absent here
     f.ShowTruck(2);
     f.g->BuyButton();
     f.g->OK();
