@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/Autoplay.h"
 #include "app/Scenario.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -51,9 +52,16 @@ int RunGame(const Options& o) {
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
-                                                                         : engine::Locale::FromName(o.locale)));
+                                                                       : engine::Locale::FromName(o.locale)));
     world.random().Seed(o.seed ? *o.seed : std::random_device{}());
     game::SetUpWorld(world, o.headless);
+    // a broken content file stops the game before it starts, not half-way into a level
+    if (const std::string problem = game::ContentProblem(); !problem.empty()) {
+        std::cout << problem << std::endl;
+        return 1;
+    }
+    std::optional<Autoplay> bot;
+    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout);
 
     auto report = [&](ScenarioRunner::Status s) {
         if (s == ScenarioRunner::Status::Failed) {
@@ -73,8 +81,9 @@ int RunGame(const Options& o) {
 
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
-    if (!runner && frameLimit < 0 && secondsLimit < 0) {
-        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
+    if (!runner && !bot && frameLimit < 0 && secondsLimit < 0) {
+        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)"
+                  << std::endl;
         secondsLimit = 10;
     }
     int64_t frames = 0;
@@ -83,6 +92,7 @@ int RunGame(const Options& o) {
             auto s = runner->Step(world);
             if (s != ScenarioRunner::Status::RunFrame) return report(s);
         }
+        if (bot && bot->Step(world) == Autoplay::Status::Done) return bot->exitCode();
         if (frameLimit >= 0 && frames >= frameLimit) break;
         const double t = world.time().unscaledTime;
         if (secondsLimit >= 0 && t >= secondsLimit - 1e-9) break;

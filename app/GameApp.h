@@ -16,6 +16,8 @@ struct Options {
     std::optional<double> seconds;
     std::string script;
     std::string logFile;
+    bool autoplay = false;
+    int firstLevel = 1, lastLevel = 15;  // the levels autoplay plays
 };
 
 // Builds the game's World from the options, runs it and returns the process exit code.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
@@ -11,18 +12,35 @@ int main(int argc, char** argv) {
     double seconds = -1;
     uint32_t seed = 0;
     cli.add_flag("--headless", o.headless, "Run without a window or sound device, on virtual time");
-    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/roadhaul)");
-    cli.add_option("--locale", o.locale, "Regional formats, e.g. en_US or de_DE (default: from the environment)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "Folder of the saved progress (default: $XDG_DATA_HOME/roadhaul)");
+    cli.add_option("--locale", o.locale,
+                   "Regional formats, e.g. en_US or de_DE (default: from the environment)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the shared random generator");
     cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame in headless runs")
         ->check(CLI::Range(0.001, 0.1));
     cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(10, 480));
-    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::Range(int64_t(0), int64_t(1) << 40));
+    cli.add_option("--frames", frames, "Stop after this many frames")
+        ->check(CLI::Range(int64_t(0), int64_t(1) << 40));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) time")
         ->check(CLI::Range(0.0, 1e7));
     cli.add_option("--script", o.script, "Scenario file to run")->check(CLI::ExistingFile);
     cli.add_option("--log", o.logFile, "Also write the log to this file");
+    std::string levels;
+    auto* autoplay =
+        cli.add_flag("--autoplay", o.autoplay, "A bot plays through the menus and drives the levels");
+    cli.add_option("--levels", levels, "The levels autoplay plays, A-B or N (default 1-15)")->needs(autoplay);
     CLI11_PARSE(cli, argc, argv);
+    if (!levels.empty()) {
+        std::string why;
+        auto range = app::ParseLevelRange(levels, 15, why);
+        if (!range) {
+            std::cerr << "--levels: " << why << std::endl;
+            return 2;
+        }
+        o.firstLevel = range->first;
+        o.lastLevel = range->last;
+    }
 
     if (frames >= 0) o.frames = frames;
     if (seconds >= 0) o.seconds = seconds;
