@@ -85,7 +85,7 @@ bool Autoplay::Click(engine::World& world, const std::string& name) {
     return true;
 }
 
-// Buys the first truck not owned that the balance pays for, else drives the best one owned.
+// Buys the first truck not owned that the balance pays for, then drives the best one owned.
 void Autoplay::PlanGarage(engine::World& world) {
     auto* garage = world.FindObjectOfType<game::TrucksSelection>();
     const int cash = PrefInt(game::keys::TotalCash);
@@ -100,7 +100,6 @@ void Autoplay::PlanGarage(engine::World& world) {
             buying_ = i;
         }
     }
-    if (buying_ >= 0) target_ = buying_;
 }
 
 bool Autoplay::ShouldShop(engine::World&) const {
@@ -160,15 +159,19 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
                 go(Phase::Browse);
             }
             break;
-        case Phase::Browse:
-            if (game::TrucksSelection::vehicleIndex < target_) {
+        case Phase::Browse: {
+            const int want = buying_ >= 0 ? buying_ : target_;
+            if (game::TrucksSelection::vehicleIndex < want) {
                 Click(world, "RightArrow");
+            } else if (game::TrucksSelection::vehicleIndex > want) {
+                Click(world, "LeftArrow");
             } else if (buying_ >= 0) {
                 go(Phase::Buy);
             } else if (Click(world, "NextButton")) {
                 go(Phase::LevelSelection);
             }
             break;
+        }
         case Phase::Buy:
             if (Click(world, "BuyButton")) {
                 if (engine::Prefs().GetInt(OwnedKey(buying_)) != 1)
@@ -178,6 +181,7 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
                                        ->GetComponent<game::TruckInfoScript>();
                 out_ << "autoplay bought truck=" << buying_ << " price=" << info->price
                      << " balance=" << PrefInt(game::keys::TotalCash) << std::endl;
+                target_ = std::max(target_, buying_);
                 buying_ = -1;
                 go(Phase::Browse);
             }
