@@ -78,7 +78,7 @@ private:
     int failed_ = 0;
     int exitCode_ = 0;
     engine::Ref<game::GameManager> manager_;  // the level controller of the level being played
-    std::vector<int> prices_;        // the catalogue's, for deciding to go shopping
+    std::vector<int> prices_;                 // the catalogue's, for deciding to go shopping
     std::chrono::steady_clock::time_point wallStart_;
 };
 

@@ -41,11 +41,15 @@ private:
     std::string path_;
 };
 
+std::string Named(char letter, int i) {
+    return std::string(1, letter) + std::to_string(i);
+}
+
 // Fifteen plain levels on a straight 400 m road, and one truck with ten one-box cargo pieces.
 json GoodLevels() {
     json levels = json::array();
     for (int i = 1; i <= 15; ++i)
-        levels.push_back({{"name", "L" + std::to_string(i)},
+        levels.push_back({{"name", Named('L', i)},
                           {"time", 90},
                           {"objective", "Go."},
                           {"road", {{"width", 12}, {"points", {{0, 0, 0}, {0, 0, 400}}}}},
@@ -58,7 +62,7 @@ json GoodTrucks() {
     json cargo = json::array();
     for (int i = 1; i <= 10; ++i)
         cargo.push_back(
-            {{"name", "P" + std::to_string(i)},
+            {{"name", Named('P', i)},
              {"parts",
               {{{"shape", "box"}, {"at", {0, 0.5, 0}}, {"size", {1, 1, 1}}, {"colour", {1, 1, 1}}}}}});
     return {{"trucks",
@@ -272,9 +276,10 @@ TEST(RoadLine, ARightAngleIsRoundedToTheBendRadius) {
     EXPECT_EQ(road.points().back(), corners.back());
     // the arc's centre is 30 m inside the corner; every arc point lies on the circle
     const engine::Vec3 centre{30, 0, 70};
-    for (const engine::Vec3& p : road.points())
+    for (const engine::Vec3& p : road.points()) {
         if (p.z > 70.01f && p.x < 29.99f)
             EXPECT_NEAR(glm::length(engine::Vec3(p.x, 0, p.z) - centre), 30, 0.05f);
+    }
     EXPECT_NEAR(road.length(), 200 - 2 * 30 + glm::half_pi<float>() * 30, 0.5f);
     EXPECT_NEAR(road.PointAt(road.length()).y, 2, 1e-4f);
     EXPECT_NEAR(road.Project({5, 0, 50}), 50, 1e-3f);
