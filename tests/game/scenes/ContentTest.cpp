@@ -277,8 +277,9 @@ TEST(RoadLine, ARightAngleIsRoundedToTheBendRadius) {
     // the arc's centre is 30 m inside the corner; every arc point lies on the circle
     const engine::Vec3 centre{30, 0, 70};
     for (const engine::Vec3& p : road.points()) {
-        if (p.z > 70.01f && p.x < 29.99f)
+        if (p.z > 70.01f && p.x < 29.99f) {
             EXPECT_NEAR(glm::length(engine::Vec3(p.x, 0, p.z) - centre), 30, 0.05f);
+        }
     }
     EXPECT_NEAR(road.length(), 200 - 2 * 30 + glm::half_pi<float>() * 30, 0.5f);
     EXPECT_NEAR(road.PointAt(road.length()).y, 2, 1e-4f);
