@@ -136,6 +136,7 @@ struct LevelBuild {
     int number;
     GameManager* gm;
     GameObject* refuelPanel;
+    float groundY = 0;  // top of the level's ground, set with the road
 
     std::string Named(const std::string& what, size_t k = 0) const {
         return what + " " + std::to_string(number) + (k ? "-" + std::to_string(k) : "");
@@ -177,8 +178,9 @@ struct LevelBuild {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
+        groundY = lo.y - kGroundDrop;
         GameObject* ground = w.CreateObject(Named("Ground"), root);
-        ground->transform().localPosition = {(lo.x + hi.x) / 2, lo.y - kGroundDrop - 0.5f, (lo.z + hi.z) / 2};
+        ground->transform().localPosition = {(lo.x + hi.x) / 2, groundY - 0.5f, (lo.z + hi.z) / 2};
         ground->AddComponent<engine::BoxCollider>()->size = {hi.x - lo.x + 400, 1, hi.z - lo.z + 400};
         Shape(w, ground, Named("GroundSurface"), engine::Mesh::Shape::Plane, {0, 0.5f, 0},
               {hi.x - lo.x + 400, 1, hi.z - lo.z + 400}, {0.3f, 0.45f, 0.25f, 1});
@@ -367,8 +369,7 @@ struct LevelBuild {
                 }
                 case PropSpec::Kind::Lake: {
                     Vec3 at = Beside(p.at, p.side, Half() + kVerge + 5 + p.size / 2);
-                    const float lowest = at.y - kVergeDrop - kGroundDrop;
-                    at.y = lowest + 0.5f;
+                    at.y = groundY + 0.5f;
                     GameObject* lake = Zone(w, root, Named("Lake", k + 1), "water", at, Yaw(p.at),
                                             {p.size, 2, p.size}, {0, 0, 0});
                     GameObject* surface =
