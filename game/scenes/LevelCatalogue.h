@@ -62,7 +62,12 @@ inline constexpr float kFinishPastSpawn = 60;
 }  // namespace layout
 
 // Reads content/levels.json; throws LevelCatalogueError naming the file, the entry and the
-// problem for a missing, unreadable, malformed or inconsistent file.
+// problem for a missing, unreadable, malformed or inconsistent file. The file holds
+// {"levels": [15 levels]}, each with "name", "time" (the countdown, s), "objective",
+// "road": {"width", "bendRadius", "points": [[x, height, z], ...]}, "spawn" and "finish", and
+// optionally "cutSceneFinish", "fuelStations" and "tollGates" (places), "water" (bridges:
+// [{"from", "to"}]) and "props" ({"kind": "sign" | "lake", "at", "side"[, "size"]} or
+// {"kind": "town" | "trees", "from", "to"[, "side"]}).
 std::vector<LevelSpec> LoadLevelCatalogue(const std::string& path);
 std::vector<LevelSpec> ParseLevelCatalogue(const std::string& text, const std::string& fileName);
 
