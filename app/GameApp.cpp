@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "adnet/WorldLink.h"
+#include "app/Autoplay.h"
 #include "app/Scenario.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -64,6 +65,13 @@ int RunGame(const Options& o) {
     }
     adnet::Install(world, *policy, o.headless);
     game::SetUpWorld(world, o.headless);
+    // a broken content file stops the game before it starts, not half-way into a level
+    if (const std::string problem = game::ContentProblem(); !problem.empty()) {
+        std::cout << problem << std::endl;
+        return 1;
+    }
+    std::optional<Autoplay> bot;
+    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout);
 
     auto report = [&](ScenarioRunner::Status s) {
         if (s == ScenarioRunner::Status::Failed) {
@@ -83,7 +91,7 @@ int RunGame(const Options& o) {
 
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
-    if (!runner && frameLimit < 0 && secondsLimit < 0) {
+    if (!runner && !bot && frameLimit < 0 && secondsLimit < 0) {
         std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)"
                   << std::endl;
         secondsLimit = 10;
@@ -94,6 +102,7 @@ int RunGame(const Options& o) {
             auto s = runner->Step(world);
             if (s != ScenarioRunner::Status::RunFrame) return report(s);
         }
+        if (bot && bot->Step(world) == Autoplay::Status::Done) return bot->exitCode();
         if (frameLimit >= 0 && frames >= frameLimit) break;
         const double t = world.time().unscaledTime;
         if (secondsLimit >= 0 && t >= secondsLimit - 1e-9) break;

@@ -17,6 +17,8 @@ struct Options {
     std::string script;
     std::string logFile;
     std::string ads;  // the ad network's delivery policy, as --ads reads it; empty: the default
+    bool autoplay = false;
+    int firstLevel = 1, lastLevel = 15;  // the levels autoplay plays
 };
 
 // Builds the game's World from the options, runs it and returns the process exit code.

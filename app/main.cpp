@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "adnet/Policy.h"
+#include "app/Autoplay.h"
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +34,21 @@ int main(int argc, char** argv) {
             std::string why;
             return adnet::DeliveryPolicy::Parse(text, &why) ? std::string() : why;
         });
+    std::string levels;
+    auto* autoplay =
+        cli.add_flag("--autoplay", o.autoplay, "A bot plays through the menus and drives the levels");
+    cli.add_option("--levels", levels, "The levels autoplay plays, A-B or N (default 1-15)")->needs(autoplay);
     CLI11_PARSE(cli, argc, argv);
+    if (!levels.empty()) {
+        std::string why;
+        auto range = app::ParseLevelRange(levels, 15, why);
+        if (!range) {
+            std::cerr << "--levels: " << why << std::endl;
+            return 2;
+        }
+        o.firstLevel = range->first;
+        o.lastLevel = range->last;
+    }
 
     if (frames >= 0) o.frames = frames;
     if (seconds >= 0) o.seconds = seconds;

@@ -2,53 +2,57 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "game/scenes/LevelCatalogue.h"
+#include "game/scenes/RoadLine.h"
+#include "game/scenes/TruckCatalogue.h"
 
 namespace engine {
 class World;
-}
+class Autopilot;
+}  // namespace engine
 
 namespace game {
 
-// A toll gate across the road: its barrier is raised by the truck entering the gate's volume.
-struct TollGateContent {
-    engine::Vec3 at{0, 0, 0};
-    float yaw = 0;  // degrees; the road's direction through the gate
-};
-
-// What the designers lay out for one level; the gameplay builder turns it into objects.
-struct LevelContent {
-    std::string name;
-    float levelTime = 0;
-    std::string objective;
-    std::vector<engine::Vec3> road;  // centre line of the road, spawn at the first point
-    float spawnYaw = 0;
-    engine::Vec3 finish{0, 0, 0};
-    std::vector<engine::Vec3> fuelStations;
-    bool water = false;     // a scrolling lake beside the road
-    bool windmill = false;  // a spinning prop
-    std::vector<TollGateContent> tollGates;
-    // The truck is refuelled in a cut-scene that ends the level, reached before the finish.
-    bool cutSceneFinish = false;
-};
-
-struct TruckContent {
-    std::string name;
-    engine::Vec4 colour{1, 1, 1, 1};
-};
-
+// What the gameplay scene is built from: content/levels.json and content/trucks.json.
 struct GamePlayContent {
-    std::vector<LevelContent> levels;
-    std::vector<TruckContent> trucks;
-    float fuelTank = 200;
-    float levelCompleteTime = 3;
-    float levelFailedTime = 2;
+    std::vector<LevelSpec> levels;
+    std::vector<TruckSpec> trucks;
+    std::vector<CargoPiece> cargo;
 };
 
-// The levels and trucks the game ships with until the content files take over.
-GamePlayContent DefaultGamePlayContent();
+// Reads both content files; throws a ContentError (one line naming the file, the entry and the
+// problem) for the first fault found.
+GamePlayContent LoadGamePlayContent();
 
 // Builds the "Game Play" scene: one level controller wired to every level, truck, panel and camera.
 void BuildGamePlay(engine::World& world, const GamePlayContent& content);
+// The same from the content files. A broken file throws before any object is made, so the
+// scene never opens half-built.
+void BuildGamePlay(engine::World& world);
+
+// On every level's root: the road the autopilot follows, from the spawn to past the finish, in
+// world space. Drives the active truck when asked and lets go when the level ends.
+class LevelRoad : public engine::Behaviour {
+public:
+    RoadLine road;
+    float spawnAt = 0;
+    float finishAt = 0;
+    float cruiseSpeedKmh = 60;
+
+    // Puts the autopilot on the active truck, from where it stands to the finish.
+    void DriveToFinish();
+    engine::Autopilot* autopilot() const;
+
+    void FixedUpdate() override;
+    const engine::MethodTable& methods() const override;
+};
+
+// The autopilot on the driven truck towards the current level's finish; false and the reason when
+// no level is being driven. Used by the scenario runner and the autoplay bot.
+bool StartDriveToFinish(engine::World& world, std::string& why);
+// The level that StartDriveToFinish began has ended (or the scene is gone).
+bool DriveFinished(engine::World& world);
 
 }  // namespace game

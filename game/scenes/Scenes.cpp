@@ -48,11 +48,23 @@ void SetUpWorld(World& world, bool /*headless*/) {
                          }});
     world.RegisterScene({"Truck Selection", [](World& w) { BuildTruckSelection(w); }});
     world.RegisterScene({"Levels selection", [](World& w) { BuildLevelsSelection(w); }});
-    world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w, DefaultGamePlayContent()); }});
+    world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w); }});
+}
+
+std::string ContentProblem() {
+    try {
+        LoadGamePlayContent();
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 app::ScenarioHooks ScenarioHooksFor() {
-    return {};
+    app::ScenarioHooks hooks;
+    hooks.startDriveToFinish = StartDriveToFinish;
+    hooks.driveFinished = DriveFinished;
+    return hooks;
 }
 
 }  // namespace game

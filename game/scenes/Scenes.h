@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "app/Scenario.h"
 
 namespace engine {
@@ -9,6 +11,9 @@ namespace game {
 
 // Registers the scenes in build order and the game's systems on a fresh World.
 void SetUpWorld(engine::World& world, bool headless);
+
+// The first fault of the content files, or empty when the game can be built from them.
+std::string ContentProblem();
 
 // What the scenario runner can ask of the game beyond the engine.
 app::ScenarioHooks ScenarioHooksFor();

@@ -1,71 +1,31 @@
 #include "game/scenes/TruckCatalogue.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+
+#include "game/scenes/ContentFile.h"
 
 namespace game {
 
 namespace {
 
-using nlohmann::json;
-
-class Entry {
-public:
-    Entry(std::string fileName, std::string where) : file_(std::move(fileName)), where_(std::move(where)) {}
-
-    [[noreturn]] void Fail(const std::string& problem) const {
-        throw TruckCatalogueError(file_ + ": " + where_ + ": " + problem);
-    }
-
-    const json& Field(const json& truck, const char* key) const {
-        auto it = truck.find(key);
-        if (it == truck.end()) Fail(std::string("\"") + key + "\" is missing");
-        return *it;
-    }
-
-    float Positive(const json& truck, const char* key) const {
-        const json& v = Field(truck, key);
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0)
-            Fail(std::string("\"") + key + "\" must be a number above 0");
-        return v.get<float>();
-    }
-
-    std::vector<float> Numbers(const json& truck, const char* key, size_t minCount, size_t maxCount,
-                               double low, double high, const std::string& rule) const {
-        const json& v = Field(truck, key);
-        if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
-            Fail(std::string("\"") + key + "\" " + rule);
-        std::vector<float> out;
-        for (const json& n : v) {
-            if (!n.is_number() || !std::isfinite(n.get<double>()) || n.get<double>() < low ||
-                n.get<double>() > high)
-                Fail(std::string("\"") + key + "\" " + rule);
-            out.push_back(n.get<float>());
-        }
-        return out;
-    }
-
-private:
-    std::string file_;
-    std::string where_;
-};
+using content::json;
+using Entry = content::Entry<TruckCatalogueError>;
 
 const std::set<std::string> kFields = {"name", "price", "colour", "bodySize", "mass", "engineForce"};
+const std::string kColourRule = "must be 3 or 4 numbers from 0 to 1 (red, green, blue[, alpha])";
+
+engine::Vec4 Colour(const std::vector<float>& c) {
+    return {c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f};
+}
 
 TruckSpec ReadTruck(const json& truck, const Entry& entry) {
     if (!truck.is_object()) entry.Fail("a truck must be an object");
-    for (auto it = truck.begin(); it != truck.end(); ++it)
-        if (!kFields.count(it.key())) entry.Fail("unknown field \"" + it.key() + "\"");
+    entry.OnlyFields(truck, kFields);
 
     TruckSpec spec;
-    const json& name = entry.Field(truck, "name");
-    if (!name.is_string() || name.get<std::string>().empty()) entry.Fail("\"name\" must be a non-empty text");
-    spec.name = name.get<std::string>();
+    spec.name = entry.Text(truck, "name");
 
     const json& price = entry.Field(truck, "price");
     if (!price.is_number_integer() || price.get<long long>() < 0 ||
@@ -73,10 +33,7 @@ TruckSpec ReadTruck(const json& truck, const Entry& entry) {
         entry.Fail("\"price\" must be a whole number from 0 to 2147483647");
     spec.price = price.get<int>();
 
-    const auto colour = entry.Numbers(truck, "colour", 3, 4, 0, 1,
-                                      "must be 3 or 4 numbers from 0 to 1 (red, green, blue[, alpha])");
-    spec.colour = {colour[0], colour[1], colour[2], colour.size() == 4 ? colour[3] : 1.0f};
-
+    spec.colour = Colour(entry.Numbers(truck, "colour", 3, 4, 0, 1, kColourRule));
     const auto size = entry.Numbers(truck, "bodySize", 3, 3, std::numeric_limits<float>::min(), 1e3,
                                     "must be 3 numbers above 0 (width, height, length in metres)");
     spec.bodySize = {size[0], size[1], size[2]};
@@ -86,15 +43,48 @@ TruckSpec ReadTruck(const json& truck, const Entry& entry) {
     return spec;
 }
 
+CargoPart ReadPart(const json& part, const Entry& entry) {
+    if (!part.is_object()) entry.Fail("a part must be an object");
+    entry.OnlyFields(part, {"shape", "at", "size", "axis", "colour"});
+    CargoPart p;
+    const std::string shape = entry.Text(part, "shape");
+    const auto at =
+        entry.Numbers(part, "at", 3, 3, -20, 20, "must be 3 numbers from -20 to 20 (metres on the bed)");
+    p.at = {at[0], at[1], at[2]};
+    p.colour = Colour(entry.Numbers(part, "colour", 3, 4, 0, 1, kColourRule));
+    const float tiny = std::numeric_limits<float>::min();
+    if (shape == "box") {
+        const auto s = entry.Numbers(part, "size", 3, 3, tiny, 20,
+                                     "of a box must be 3 numbers above 0 (width, height, length)");
+        p.shape = CargoPart::Shape::Box;
+        p.size = {s[0], s[1], s[2]};
+    } else if (shape == "cylinder") {
+        const auto s = entry.Numbers(part, "size", 2, 2, tiny, 20,
+                                     "of a cylinder must be 2 numbers above 0 (diameter, length)");
+        p.shape = CargoPart::Shape::Cylinder;
+        p.size = {s[0], s[1], s[0]};
+        if (const json* axis = entry.Optional(part, "axis")) {
+            if (!axis->is_string() || (*axis != "x" && *axis != "y" && *axis != "z"))
+                entry.Fail("\"axis\" must be \"x\", \"y\" or \"z\"");
+            p.axis = axis->get<std::string>()[0];
+        }
+    } else if (shape == "sphere") {
+        const auto s =
+            entry.Numbers(part, "size", 1, 1, tiny, 20, "of a sphere must be 1 number above 0 (diameter)");
+        p.shape = CargoPart::Shape::Sphere;
+        p.size = {s[0], s[0], s[0]};
+    } else {
+        entry.Fail("\"shape\" must be \"box\", \"cylinder\" or \"sphere\"");
+    }
+    if (p.shape != CargoPart::Shape::Cylinder && entry.Optional(part, "axis"))
+        entry.Fail("\"axis\" is for cylinders only");
+    return p;
+}
+
 }  // namespace
 
 std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::string& fileName) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw TruckCatalogueError(fileName + ": not valid JSON at byte " + std::to_string(e.byte));
-    }
+    const json doc = content::Parse<TruckCatalogueError>(text, fileName);
     const Entry top(fileName, "top level");
     if (!doc.is_object()) top.Fail("expected an object with a \"trucks\" list");
     auto list = doc.find("trucks");
@@ -104,11 +94,8 @@ std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::s
     std::vector<TruckSpec> trucks;
     std::set<std::string> names;
     for (size_t i = 0; i < list->size(); ++i) {
-        std::string where = "trucks[" + std::to_string(i) + "]";
         const json& item = (*list)[i];
-        if (item.is_object() && item.contains("name") && item["name"].is_string())
-            where += " (\"" + item["name"].get<std::string>() + "\")";
-        const Entry entry(fileName, where);
+        const Entry entry(fileName, content::Where("trucks", i, item));
         TruckSpec spec = ReadTruck(item, entry);
         if (!names.insert(spec.name).second) entry.Fail("another truck has the same name");
         if (i == 0 && spec.price != 0)
@@ -119,11 +106,43 @@ std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::s
 }
 
 std::vector<TruckSpec> LoadTruckCatalogue(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw TruckCatalogueError(path + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseTruckCatalogue(text.str(), path);
+    return ParseTruckCatalogue(content::Read<TruckCatalogueError>(path), path);
+}
+
+std::vector<CargoPiece> ParseCargo(const std::string& text, const std::string& fileName) {
+    const json doc = content::Parse<TruckCatalogueError>(text, fileName);
+    const Entry top(fileName, "top level");
+    const std::string count = std::to_string(kCargoPieces);
+    const std::string children = "(children " + std::to_string(kFirstCargoChild) + " to " +
+                                 std::to_string(kFirstCargoChild + kCargoPieces - 1) + ")";
+    if (!doc.is_object() || !doc.contains("cargo"))
+        top.Fail("\"cargo\" is missing: every truck carries " + count + " cargo pieces " + children);
+    const json& list = doc["cargo"];
+    if (!list.is_array() || list.size() != size_t(kCargoPieces))
+        top.Fail("\"cargo\" lists " + std::to_string(list.is_array() ? list.size() : 0) +
+                 " pieces, every truck carries " + count + " " + children);
+
+    std::vector<CargoPiece> pieces;
+    std::set<std::string> names;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& item = list[i];
+        const Entry entry(fileName, content::Where("cargo", i, item));
+        if (!item.is_object()) entry.Fail("a cargo piece must be an object");
+        entry.OnlyFields(item, {"name", "parts"});
+        CargoPiece piece;
+        piece.name = entry.Text(item, "name");
+        if (!names.insert(piece.name).second) entry.Fail("another cargo piece has the same name");
+        const json& parts = entry.Field(item, "parts");
+        if (!parts.is_array() || parts.empty()) entry.Fail("\"parts\" must list at least one shape");
+        for (size_t k = 0; k < parts.size(); ++k)
+            piece.parts.push_back(ReadPart(parts[k], entry.Within(": parts[" + std::to_string(k) + "]")));
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::vector<CargoPiece> LoadCargo(const std::string& path) {
+    return ParseCargo(content::Read<TruckCatalogueError>(path), path);
 }
 
 }  // namespace game

@@ -18,15 +18,46 @@ struct TruckSpec {
     float engineForce = 24000;          // N
 };
 
-// One line naming the file, the entry and what is wrong with it.
-class TruckCatalogueError : public std::runtime_error {
+// One shape of a cargo piece, placed on a reference load bed 2.5 m wide and 5.4 m long whose
+// top is y = 0 and whose middle is x = z = 0; each truck stretches the piece to its own bed.
+struct CargoPart {
+    enum class Shape { Box, Cylinder, Sphere };
+    Shape shape = Shape::Box;
+    engine::Vec3 at{0, 0, 0};
+    // box: width, height, length; cylinder: diameter, length, diameter (its length along `axis`);
+    // sphere: the diameter three times
+    engine::Vec3 size{1, 1, 1};
+    char axis = 'y';  // a cylinder's length runs along this axis of the bed
+    engine::Vec4 colour{1, 1, 1, 1};
+};
+
+// A cargo piece of the trucks.json "cargo" list; piece i is child 3 + i of every truck.
+struct CargoPiece {
+    std::string name;
+    std::vector<CargoPart> parts;
+};
+
+inline constexpr int kFirstCargoChild = 3;
+inline constexpr int kCargoPieces = 10;  // children 3 to 12 of every truck
+
+// Base of every content file fault: one line naming the file, the entry and what is wrong.
+class ContentError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+class TruckCatalogueError : public ContentError {
+public:
+    using ContentError::ContentError;
 };
 
 // Reads the catalogue; throws TruckCatalogueError for a missing, unreadable or malformed file.
 std::vector<TruckSpec> LoadTruckCatalogue(const std::string& path);
 // The same from a text already read; `fileName` only names it in errors.
 std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::string& fileName);
+
+// The catalogue's "cargo" list: exactly kCargoPieces pieces, the same on every truck.
+std::vector<CargoPiece> LoadCargo(const std::string& path);
+std::vector<CargoPiece> ParseCargo(const std::string& text, const std::string& fileName);
 
 }  // namespace game

@@ -1,0 +1,85 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class World;
+}
+namespace game {
+class GameManager;
+}
+
+namespace app {
+
+// Levels `first` to `last`, 1-based and inclusive.
+struct LevelRange {
+    int first = 1;
+    int last = 15;
+};
+
+// "A-B" or "N", within 1..`levelCount`; the reason when the text is no such range.
+std::optional<LevelRange> ParseLevelRange(const std::string& text, int levelCount, std::string& why);
+
+// A bot that plays the game through its own buttons: from boot through the main menu and the
+// garage (buying the next truck whenever the balance allows) to the level selection, then each
+// level of the range with the autopilot, pressing Next after each completion. It prints one line
+// per level and per purchase, once the game has saved what the line reports:
+//   autoplay level=<n> result=<completed|failed> timeLeft=<s> pay=<n> balance=<n>
+//   autoplay bought truck=<index> price=<n> balance=<n>
+// and a closing "autoplay done: ..." line with the game time and the wall time it took.
+class Autoplay {
+public:
+    enum class Status { Running, Done };
+
+    Autoplay(LevelRange range, std::ostream& out);
+
+    // Before each frame: acts on what the game shows, or waits for it.
+    Status Step(engine::World& world);
+    // 0 when every level of the range was completed.
+    int exitCode() const { return exitCode_; }
+
+private:
+    enum class Phase {
+        Menu,
+        Garage,
+        Browse,
+        Buy,
+        LevelSelection,
+        Unlock,
+        Objective,
+        Driving,
+        Result,
+        Leaving
+    };
+
+    void Enter(Phase phase, double timeout = 120);
+    bool Click(engine::World& world, const std::string& name);
+    Status Finish(engine::World& world, int code, const std::string& why = {});
+    void PlanGarage(engine::World& world);
+    bool ShouldShop(engine::World& world) const;
+
+    LevelRange range_;
+    std::ostream& out_;
+    Phase phase_ = Phase::Menu;
+    double deadline_ = 0;  // unscaled seconds
+    double phaseStart_ = 0;
+    bool started_ = false;
+    bool driving_ = false;
+    int level_ = 0;    // the level being played
+    int target_ = 0;   // the garage's truck to take
+    int buying_ = -1;  // the truck to buy, -1 for none
+    int completed_ = 0;
+    int failed_ = 0;
+    int exitCode_ = 0;
+    engine::Ref<game::GameManager> manager_;  // the level controller of the level being played
+    std::vector<int> prices_;                 // the catalogue's, for deciding to go shopping
+    std::chrono::steady_clock::time_point wallStart_;
+};
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/scenes/RoadLine.h"
+#include "game/scenes/TruckCatalogue.h"
+
+namespace game {
+
+inline constexpr int kLevelCount = 15;
+
+// A stretch of road over water: a bridge, with the water below and beside it.
+struct WaterSpan {
+    float from = 0;  // metres along the road
+    float to = 0;
+};
+
+// Scenery placed along the road.
+struct PropSpec {
+    enum class Kind { Sign, Lake, Town, Trees };
+    Kind kind = Kind::Sign;
+    float at = 0;            // sign, lake: metres along the road
+    float from = 0, to = 0;  // town, trees: the stretch they line
+    int side = 1;            // +1 right of the road, -1 left; town and trees line both sides unless given
+    bool bothSides = true;
+    float size = 40;  // lake: metres across
+};
+
+// One level of content/levels.json. Every position on the road is in metres along its centre
+// line, measured on the ground; the file may count from the road's end with a negative number.
+struct LevelSpec {
+    std::string name;
+    float levelTime = 0;  // seconds
+    std::string objective;
+    float roadWidth = 12;
+    float bendRadius = 40;
+    std::vector<engine::Vec3> corners;  // as written
+    RoadLine road;                      // the corners rounded
+    float spawnAt = 0;
+    float finishAt = 0;
+    bool cutSceneFinish = false;
+    std::vector<float> fuelStations;
+    std::vector<float> tollGates;
+    std::vector<WaterSpan> water;
+    std::vector<PropSpec> props;
+};
+
+class LevelCatalogueError : public ContentError {
+public:
+    using ContentError::ContentError;
+};
+
+// Where the pieces of a level lie relative to its finish and gates, shared by the checks and
+// the gameplay scene.
+namespace layout {
+inline constexpr float kCutSceneZoneBeforeFinish = 25;  // the "CRefule" volume, metres before the finish
+inline constexpr float kTollVolumeBefore = 30;          // the gate's volume reaches this far up the road
+inline constexpr float kTollVolumeAfter = 8;            // and this far past the barrier
+inline constexpr float kRoadPastFinish = 20;            // the road goes on at least this far
+inline constexpr float kFinishPastSpawn = 60;
+}  // namespace layout
+
+// Reads content/levels.json; throws LevelCatalogueError naming the file, the entry and the
+// problem for a missing, unreadable, malformed or inconsistent file. The file holds
+// {"levels": [15 levels]}, each with "name", "time" (the countdown, s), "objective",
+// "road": {"width", "bendRadius", "points": [[x, height, z], ...]}, "spawn" and "finish", and
+// optionally "cutSceneFinish", "fuelStations" and "tollGates" (places), "water" (bridges:
+// [{"from", "to"}]) and "props" ({"kind": "sign" | "lake", "at", "side"[, "size"]} or
+// {"kind": "town" | "trees", "from", "to"[, "side"]}).
+std::vector<LevelSpec> LoadLevelCatalogue(const std::string& path);
+std::vector<LevelSpec> ParseLevelCatalogue(const std::string& text, const std::string& fileName);
+
+}  // namespace game
