@@ -12,14 +12,6 @@ using engine::Time;
 using game::GameManager;
 namespace keys = game::keys;
 
-namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5);
-}
-
-}  // namespace
-
 TEST(Completion, BrakesPaysAndUnlocksInOrderFromTheSharedGenerator) {
     OutcomeFixture f({.level = 4});
     Prefs().SetInt(keys::TotalCash, 1000);
