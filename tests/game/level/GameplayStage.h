@@ -27,11 +27,15 @@ struct GameplayStage {
         return o;
     }
 
-    // Level start, the objective confirmed and the 6 s wait over.
-    void StartDriving() {
+    // Level start and the objective confirmed `seconds` before now.
+    void ConfirmObjective(double seconds) {
         t.Frame();
         gm->ObjectiveOKButton();
-        t.Advance(6);
+        t.Advance(seconds);
+    }
+    // The 6 s wait over and control given.
+    void StartDriving() {
+        ConfirmObjective(6);
         t.Frame();
     }
 };

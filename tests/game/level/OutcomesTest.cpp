@@ -81,12 +81,7 @@ TEST(Completion, IsRefusedWhilePausedBeforeControlAndOnceEnded) {
     };
     const Case cases[] = {
         {"objective shown", [](OutcomeFixture& f) { f.t.Frame(); }},
-        {"waiting for control",
-         [](OutcomeFixture& f) {
-             f.t.Frame();
-             f.gm->ObjectiveOKButton();
-             f.t.Advance(3);
-         }},
+        {"waiting for control", [](OutcomeFixture& f) { f.ConfirmObjective(3); }},
         {"paused",
          [](OutcomeFixture& f) {
              f.StartDriving();
