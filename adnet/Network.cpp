@@ -383,6 +383,11 @@ void Network::AdvanceTo(double now) {
         std::vector<Job> batch;
         {
             std::lock_guard lock(mutex_);
+            // most frames have nothing due: leave the queue as it is
+            if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+                    return j.due <= now || (j.target && j.target->isDestroyed());
+                }))
+                return;
             std::vector<Job> later;
             for (Job& j : jobs_) {
                 if (j.target && j.target->isDestroyed()) continue;
