@@ -124,8 +124,7 @@ const LevelsInfo* GameManager::currentLevel() const {
 
 engine::TruckController* GameManager::currentTruckController() const {
     if (currenttruckNo < 0 || currenttruckNo >= static_cast<int>(trucks.size())) return nullptr;
-    auto* truck = trucks[currenttruckNo].get();
-    return truck ? truck->GetComponent<engine::TruckController>() : nullptr;
+    return ControllerOn(trucks[currenttruckNo]);
 }
 
 void GameManager::Awake() {
@@ -214,7 +213,7 @@ void GameManager::Spawntruck() {
     if (const LevelsInfo* info = currentLevel()) PlaceAt(activetruck.get(), info->spawnPoint);
     if (auto* cam = truckCamera.get())
         if (auto* chase = cam->GetComponent<engine::ChaseCamera>())
-            chase->SetTarget(activetruck ? activetruck->GetComponent<engine::TruckController>() : nullptr);
+            chase->SetTarget(ControllerOn(activetruck));
 }
 
 engine::Routine GameManager::Objective() {
