@@ -6,7 +6,9 @@
 
 namespace adnet {
 
-MainThreadExecutor& AdObject::executor() const { return network_.executor(); }
+MainThreadExecutor& AdObject::executor() const {
+    return network_.executor();
+}
 
 std::shared_ptr<AdObject> AdObject::Self() {
     auto self = weak_from_this().lock();
@@ -79,29 +81,23 @@ void FullScreenAd::Destroy() {
     network_.Note(Describe("destroy", *this));
 }
 
-InterstitialAd::InterstitialAd(Network& network, std::string unitId)
-    : FullScreenAd(network, AdFormat::Interstitial, std::move(unitId)) {}
-
-void InterstitialAd::LoadAd(const AdRequest& request) {
+void CallbackFullScreenAd::LoadAd(const AdRequest& request) {
     if (destroyed_) return;
-    auto self = SelfAs<InterstitialAd>();
+    auto self = SelfAs<CallbackFullScreenAd>();
     network_.SubmitLoad(self, request, {}, LoadCompletionFor(self, loaded_));
 }
+
+InterstitialAd::InterstitialAd(Network& network, std::string unitId)
+    : CallbackFullScreenAd(network, AdFormat::Interstitial, std::move(unitId)) {}
 
 RewardedAd::RewardedAd(Network& network, std::string unitId)
-    : FullScreenAd(network, AdFormat::Rewarded, std::move(unitId)) {}
-
-void RewardedAd::LoadAd(const AdRequest& request) {
-    if (destroyed_) return;
-    auto self = SelfAs<RewardedAd>();
-    network_.SubmitLoad(self, request, {}, LoadCompletionFor(self, loaded_));
-}
+    : CallbackFullScreenAd(network, AdFormat::Rewarded, std::move(unitId)) {}
 
 AppOpenAd::AppOpenAd(Network& network, std::string unitId, ScreenOrientation orientation)
     : FullScreenAd(network, AdFormat::AppOpen, std::move(unitId)), orientation_(orientation) {}
 
-void AppOpenAd::Load(Network& network, std::string unitId, ScreenOrientation orientation, const AdRequest& request,
-                     LoadCallback onResult) {
+void AppOpenAd::Load(Network& network, std::string unitId, ScreenOrientation orientation,
+                     const AdRequest& request, LoadCallback onResult) {
     auto ad = std::make_shared<AppOpenAd>(network, std::move(unitId), orientation);
     network.SubmitLoad(ad, request, {{}, AdPosition::Top, orientation, std::nullopt},
                        [ad, onResult = std::move(onResult)](const std::optional<LoadAdError>& error) {

@@ -94,10 +94,9 @@ protected:
     virtual void RaiseReward(const Reward&) {}
 };
 
-class InterstitialAd : public FullScreenAd {
+// Interstitial and rewarded ads: loaded by the caller, they report through their own callbacks.
+class CallbackFullScreenAd : public FullScreenAd {
 public:
-    InterstitialAd(Network& network, std::string unitId);
-
     EventHandler<EventArgs> OnAdLoaded;
     EventHandler<AdFailedToLoadEventArgs> OnAdFailedToLoad;
     EventHandler<EventArgs> OnAdOpening;
@@ -108,35 +107,31 @@ public:
 
     void LoadAd(const AdRequest& request);
 
+protected:
+    using FullScreenAd::FullScreenAd;
+
 private:
     void RaiseOpened() override { OnAdOpening.Raise(this, {}); }
     void RaiseImpression() override { OnAdDidRecordImpression.Raise(this, {}); }
     void RaisePaid(const AdValue& v) override { OnPaidEvent.Raise(this, AdValueEventArgs{{}, v}); }
-    void RaiseFailedToShow(const AdError& e) override { OnAdFailedToShow.Raise(this, AdErrorEventArgs{{}, e}); }
+    void RaiseFailedToShow(const AdError& e) override {
+        OnAdFailedToShow.Raise(this, AdErrorEventArgs{{}, e});
+    }
     void RaiseClosed() override { OnAdClosed.Raise(this, {}); }
 };
 
-class RewardedAd : public FullScreenAd {
+class InterstitialAd : public CallbackFullScreenAd {
+public:
+    InterstitialAd(Network& network, std::string unitId);
+};
+
+class RewardedAd : public CallbackFullScreenAd {
 public:
     RewardedAd(Network& network, std::string unitId);
 
-    EventHandler<EventArgs> OnAdLoaded;
-    EventHandler<AdFailedToLoadEventArgs> OnAdFailedToLoad;
-    EventHandler<EventArgs> OnAdOpening;
-    EventHandler<AdErrorEventArgs> OnAdFailedToShow;
-    EventHandler<EventArgs> OnAdDidRecordImpression;
-    EventHandler<AdValueEventArgs> OnPaidEvent;
     EventHandler<Reward> OnUserEarnedReward;
-    EventHandler<EventArgs> OnAdClosed;
-
-    void LoadAd(const AdRequest& request);
 
 private:
-    void RaiseOpened() override { OnAdOpening.Raise(this, {}); }
-    void RaiseImpression() override { OnAdDidRecordImpression.Raise(this, {}); }
-    void RaisePaid(const AdValue& v) override { OnPaidEvent.Raise(this, AdValueEventArgs{{}, v}); }
-    void RaiseFailedToShow(const AdError& e) override { OnAdFailedToShow.Raise(this, AdErrorEventArgs{{}, e}); }
-    void RaiseClosed() override { OnAdClosed.Raise(this, {}); }
     void RaiseReward(const Reward& r) override { OnUserEarnedReward.Raise(this, r); }
 };
 

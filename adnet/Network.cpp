@@ -164,6 +164,10 @@ double Network::Now() const {
     return NowLocked();
 }
 
+double Network::WatchSecondsLocked() const {
+    return std::min(policy_.watch, DeliveryPolicy::kMaxOnScreen);
+}
+
 double Network::Draw() { return static_cast<double>(random_() >> 11) * 0x1.0p-53; }
 
 void Network::SetPolicy(const DeliveryPolicy& policy) {
@@ -297,7 +301,7 @@ void Network::Progress(double now) {
     Showing& s = *showing_;
     const double shown = now - s.start;
     const bool rewarded = s.ad->format() == AdFormat::Rewarded;
-    const double watch = std::min(policy_.watch, DeliveryPolicy::kMaxOnScreen);
+    const double watch = WatchSecondsLocked();
     if (rewarded && !s.rewardEarned && shown + 1e-9 >= watch) {
         s.rewardEarned = true;
         auto ad = s.ad;
@@ -317,7 +321,7 @@ std::optional<Overlay> Network::overlay() const {
     o.format = showing_->ad->format();
     o.unitId = showing_->ad->unitId();
     o.secondsShown = NowLocked() - showing_->start;
-    o.watchSeconds = o.format == AdFormat::Rewarded ? std::min(policy_.watch, DeliveryPolicy::kMaxOnScreen) : 0;
+    o.watchSeconds = o.format == AdFormat::Rewarded ? WatchSecondsLocked() : 0;
     o.rewardEarned = showing_->rewardEarned;
     return o;
 }
@@ -383,6 +387,11 @@ void Network::AdvanceTo(double now) {
         std::vector<Job> batch;
         {
             std::lock_guard lock(mutex_);
+            // most frames have nothing due: leave the queue as it is
+            if (std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& j) {
+                    return j.due <= now || (j.target && j.target->isDestroyed());
+                }))
+                return;
             std::vector<Job> later;
             for (Job& j : jobs_) {
                 if (j.target && j.target->isDestroyed()) continue;

@@ -157,7 +157,7 @@ private:
         std::string unitId;
         std::shared_ptr<AdObject> target;       // dropped unraised when destroyed
         std::optional<LoadAdError> decided;     // automatic loads: failure chosen at request time
-        std::function<void(const std::optional<LoadAdError>&)> run;
+        LoadCompletion run;
     };
     struct Showing {
         std::shared_ptr<FullScreenAd> ad;
@@ -167,6 +167,7 @@ private:
     };
 
     double NowLocked() const;
+    double WatchSecondsLocked() const;  // a rewarded ad's time to its reward
     double Draw();  // uniform [0, 1), from the seeded sequence
     void Schedule(Job job);
     void ScheduleOn(const std::shared_ptr<AdObject>& target, CallbackKind kind, double delay,

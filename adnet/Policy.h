@@ -26,7 +26,7 @@ public:
     double autoClose = -1;  // seconds after which a full-screen ad closes by itself; negative: never
     std::vector<std::pair<std::string, AdapterState>> adapters = {
         {"adnet.AdNetwork", AdapterState::Ready}, {"adnet.MediationPartner", AdapterState::Ready}};
-    Reward reward = MakeReward("coins", 10);
+    Reward reward{{}, "coins", 10};
     AdValue paidValue{"USD", 1250, AdValue::Precision::Estimated};
 
     // The longest that watch and close may be: headless runs must see every ad go.
@@ -41,14 +41,6 @@ public:
     static std::optional<DeliveryPolicy> Parse(std::string_view text, std::string* error = nullptr,
                                                uint64_t seed = 1);
     std::string ToString() const;
-
-private:
-    static Reward MakeReward(std::string type, double amount) {
-        Reward r;
-        r.type = std::move(type);
-        r.amount = amount;
-        return r;
-    }
 };
 
 }  // namespace adnet

@@ -101,23 +101,24 @@ void TweenAnimation::Update() {
 
 void TweenAnimation::Apply(float t) {
     Transform& tr = transform();
-    const Vec3 v = fromVector_ + (endValue - fromVector_) * t;
-    const Quat q = glm::slerp(fromRotation_, QuatFromEuler(endValue), t);
+    // each frame works out only the channel it writes
+    const auto v = [&] { return fromVector_ + (endValue - fromVector_) * t; };
+    const auto q = [&] { return glm::slerp(fromRotation_, QuatFromEuler(endValue), t); };
     switch (animationType) {
         case TweenType::Move:
-            tr.setPosition(v);
+            tr.setPosition(v());
             break;
         case TweenType::LocalMove:
-            tr.localPosition = v;
+            tr.localPosition = v();
             break;
         case TweenType::Rotate:
-            tr.setRotation(q);
+            tr.setRotation(q());
             break;
         case TweenType::LocalRotate:
-            tr.localRotation = q;
+            tr.localRotation = q();
             break;
         case TweenType::Scale:
-            tr.localScale = v;
+            tr.localScale = v();
             break;
     }
 }

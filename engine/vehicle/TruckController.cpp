@@ -239,15 +239,17 @@ float TruckController::forwardSpeed() const {
 
 float TruckController::speedKmh() const { return std::fabs(forwardSpeed()) * 3.6f; }
 
-float TruckController::engineSoundVolume() const {
+float TruckController::RpmShare() const {
     const float range = maxRpm - idleRpm;
-    const float share = range > 0 ? std::clamp((rpm_ - idleRpm) / range, 0.0f, 1.0f) : 0.0f;
-    return idleEngineSoundVolume + (maxEngineSoundVolume - idleEngineSoundVolume) * share;
+    return range > 0 ? std::clamp((rpm_ - idleRpm) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+float TruckController::engineSoundVolume() const {
+    return idleEngineSoundVolume + (maxEngineSoundVolume - idleEngineSoundVolume) * RpmShare();
 }
 
 float TruckController::enginePitch() const {
-    const float range = maxRpm - idleRpm;
-    return 1 + (range > 0 ? std::clamp((rpm_ - idleRpm) / range, 0.0f, 1.0f) : 0.0f);
+    return 1 + RpmShare();
 }
 
 float TruckController::steerLimit() const {

@@ -93,6 +93,7 @@ private:
     void DropVehicle();
     void Drive(float dt);
     float GearTopSpeed(int gear) const;
+    float RpmShare() const;  // 0 at idle, 1 at the maximum engine speed
 
     std::unique_ptr<Vehicle> vehicle_;
     Ref<Rigidbody> body_;

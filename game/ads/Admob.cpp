@@ -33,6 +33,11 @@ std::string General(double v) {
 
 int32_t Next(int32_t index, size_t size) { return (index + 1) % static_cast<int32_t>(size); }
 
+// Where each banner type sits, in the order of Admob::BannerType.
+constexpr adnet::AdPosition kBannerPositions[] = {
+    adnet::AdPosition::Top,    adnet::AdPosition::TopLeft,    adnet::AdPosition::TopRight,
+    adnet::AdPosition::Bottom, adnet::AdPosition::BottomLeft, adnet::AdPosition::BottomRight};
+
 }  // namespace
 
 Admob::Admob()
@@ -97,7 +102,8 @@ adnet::AdRequest Admob::CreateAdRequest() {
 
 // ---------------------------------------------------------------- banners
 
-void Admob::RequestBanner(BannerType type, adnet::AdPosition position) {
+void Admob::RequestBanner(BannerType type) {
+    const adnet::AdPosition position = kBannerPositions[type];
     if (bannerView) bannerView->Destroy();
     const std::string unit = MedaitionSetting::admobBannerAdId.at(static_cast<size_t>(bannerIndex));
     bannerType = type;
@@ -111,24 +117,29 @@ void Admob::RequestBanner(BannerType type, adnet::AdPosition position) {
     bannerView->LoadAd(CreateAdRequest());
 }
 
-void Admob::RequestBannerTopCenter() { RequestBanner(topCenter, adnet::AdPosition::Top); }
-void Admob::RequestBannerTopLeft() { RequestBanner(topLeft, adnet::AdPosition::TopLeft); }
-void Admob::RequestBannerTopRight() { RequestBanner(topRight, adnet::AdPosition::TopRight); }
-void Admob::RequestBannerBottomCenter() { RequestBanner(bottomCenter, adnet::AdPosition::Bottom); }
-void Admob::RequestBannerBottomLeft() { RequestBanner(bottomLeft, adnet::AdPosition::BottomLeft); }
-void Admob::RequestBannerBottomRight() { RequestBanner(bottomRight, adnet::AdPosition::BottomRight); }
+void Admob::RequestBannerTopCenter() {
+    RequestBanner(topCenter);
+}
+void Admob::RequestBannerTopLeft() {
+    RequestBanner(topLeft);
+}
+void Admob::RequestBannerTopRight() {
+    RequestBanner(topRight);
+}
+void Admob::RequestBannerBottomCenter() {
+    RequestBanner(bottomCenter);
+}
+void Admob::RequestBannerBottomLeft() {
+    RequestBanner(bottomLeft);
+}
+void Admob::RequestBannerBottomRight() {
+    RequestBanner(bottomRight);
+}
 
 void Admob::RequestBannerAgain() {
     if (bannerView) bannerView->Destroy();
     if (!bannerLoaded) bannerIndex = Next(bannerIndex, MedaitionSetting::admobBannerAdId.size());
-    switch (bannerType) {
-        case topCenter: RequestBannerTopCenter(); break;
-        case topLeft: RequestBannerTopLeft(); break;
-        case topRight: RequestBannerTopRight(); break;
-        case bottomCenter: RequestBannerBottomCenter(); break;
-        case bottomLeft: RequestBannerBottomLeft(); break;
-        case bottomRight: RequestBannerBottomRight(); break;
-    }
+    RequestBanner(bannerType);
 }
 
 void Admob::ShowBanner() {

@@ -107,7 +107,7 @@ private:
     bool IsAdAvailable() const;
 
     adnet::Network& network() const;
-    void RequestBanner(BannerType type, adnet::AdPosition position);
+    void RequestBanner(BannerType type);
     // The retry rule shared by every kind: counts the failure, then schedules `retry` or gives up.
     void RetryOrGiveUp(int32_t& counter, const char* retry, bool* stopFlag, const char* giveUpMessage);
     void OnAppOpenLoaded(std::shared_ptr<adnet::AppOpenAd> loaded, const std::optional<adnet::LoadAdError>& error);

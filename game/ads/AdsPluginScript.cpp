@@ -85,11 +85,11 @@ void AdsPluginScript::RequestBannerBottom() {
 }
 
 void AdsPluginScript::ShowBanner() {
-    if (admob && admob->bannerView) admob->bannerView->Show();
+    if (admob) admob->ShowBanner();
 }
 
 void AdsPluginScript::HideBanner() {
-    if (admob && admob->bannerView) admob->bannerView->Hide();
+    if (admob) admob->HideBanner();
 }
 
 void AdsPluginScript::RequestRectangle(adnet::AdPosition pos) {

@@ -21,10 +21,15 @@
 #include "game/level/AudioControlls.h"
 #include "game/level/TypeWriterTextEffects.h"
 #include "game/menus/LoadingRoutine.h"
+#include "game/menus/ScreenHelpers.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
+
+using screen::PlaySound;
+using screen::SetActive;
+using screen::SetText;
 
 engine::Ref<GameManager> GameManager::instance;
 
@@ -39,22 +44,10 @@ constexpr float kJingleDelay = 2;
 constexpr float kScoreTweenSeconds = 2.5f;
 constexpr int kLastLevel = 15;
 
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (auto* o = obj.get()) o->SetActive(on);
-}
-
-void SetText(const engine::Ref<engine::Text>& label, std::string text) {
-    if (auto* t = label.get()) t->text = std::move(text);
-}
-
 void PlaceAt(engine::GameObject* obj, const engine::Ref<engine::GameObject>& pose) {
     if (!obj || !pose) return;
     obj->transform().setPosition(pose->transform().position());
     obj->transform().setRotation(pose->transform().rotation());
-}
-
-void PlayClick() {
-    if (auto* sounds = AudioControlls::instance.get()) sounds->PlayClickClipSound();
 }
 
 engine::TruckController* ControllerOn(const engine::Ref<engine::GameObject>& truck) {
@@ -131,8 +124,7 @@ const LevelsInfo* GameManager::currentLevel() const {
 
 engine::TruckController* GameManager::currentTruckController() const {
     if (currenttruckNo < 0 || currenttruckNo >= static_cast<int>(trucks.size())) return nullptr;
-    auto* truck = trucks[currenttruckNo].get();
-    return truck ? truck->GetComponent<engine::TruckController>() : nullptr;
+    return ControllerOn(trucks[currenttruckNo]);
 }
 
 void GameManager::Awake() {
@@ -140,7 +132,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    Show(gamePlayPanel, false);
+    SetActive(gamePlayPanel, false);
 
     const int saved = engine::Prefs().GetInt(keys::Level);
     currentLevelNo = NearestIndex(saved - 1, levels.size(), "level", 1);
@@ -148,7 +140,7 @@ void GameManager::Start() {
 
     if (currenttruckNo >= 0 && currenttruckNo < static_cast<int>(trucks.size()))
         activetruck = trucks[currenttruckNo];
-    Show(objectivePanel, true);
+    SetActive(objectivePanel, true);
 
     if (auto* truck = currentTruckController()) truck->controlSwitch = isGameStarted;
     const LevelsInfo* info = currentLevel();
@@ -162,7 +154,7 @@ void GameManager::Start() {
         if (auto* typer = label->gameObject().GetComponent<TypeWriterTextEffects>())
             typer->fullText = info->ObjectiveText;
     PlaceAt(activetruck.get(), info->spawnPoint);
-    Show(info->level, true);
+    SetActive(info->level, true);
     levelTime = info->levelTime;
     SetText(timeRemainingText, FloatText(levelTime));
     if (auto* finish = info->FinishPoint.get())
@@ -175,7 +167,7 @@ void GameManager::Update() {
         // per frame, not per second: the designers tuned the tank to the target frame rate
         if (auto* fuel = fuelConsumption.get()) {
             fuel->setValue(fuel->value() - kFuelPerFrame);
-            if (fuel->value() <= kLowFuel) Show(fuellow, true);
+            if (fuel->value() <= kLowFuel) SetActive(fuellow, true);
             // the gauge clamps at its minimum, so an empty tank reads exactly 0
             if (fuel->value() == 0) {
                 if (auto* truck = currentTruckController()) truck->controlSwitch = false;
@@ -208,7 +200,7 @@ void GameManager::TimeCalculation() {
 
 void GameManager::ObjectiveOKButton() {
     engine::Time::setTimeScale(1);
-    Show(objectivePanel, false);
+    SetActive(objectivePanel, false);
     Spawntruck();
     if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     StartCoroutine(Objective());
@@ -221,19 +213,19 @@ void GameManager::Spawntruck() {
     if (const LevelsInfo* info = currentLevel()) PlaceAt(activetruck.get(), info->spawnPoint);
     if (auto* cam = truckCamera.get())
         if (auto* chase = cam->GetComponent<engine::ChaseCamera>())
-            chase->SetTarget(activetruck ? activetruck->GetComponent<engine::TruckController>() : nullptr);
+            chase->SetTarget(ControllerOn(activetruck));
 }
 
 engine::Routine GameManager::Objective() {
     co_await engine::WaitForSeconds{kGetReadySeconds};
     isGameStarted = true;
     isTimerOn = true;
-    Show(gamePlayPanel, true);
+    SetActive(gamePlayPanel, true);
     if (auto* truck = currentTruckController()) truck->controlSwitch = isGameStarted;
 }
 
 void GameManager::StartGamePlay() {
-    Show(truckCamera, true);
+    SetActive(truckCamera, true);
     isGameStarted = true;
     if (auto* truck = currentTruckController()) truck->controlSwitch = true;
     isTimerOn = true;
@@ -242,28 +234,28 @@ void GameManager::StartGamePlay() {
 void GameManager::PauseButton() {
     if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
     if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
-    PlayClick();
+    PlaySound(&AudioControlls::PlayClickClipSound);
     isGamePaused = true;
-    Show(pausePanel, true);
+    SetActive(pausePanel, true);
     engine::Time::setTimeScale(0);
     engine::AudioListener::setVolume(0);
 }
 
 void GameManager::ResumeButton() {
-    Show(pausePanel, false);
+    SetActive(pausePanel, false);
     isGamePaused = false;
     engine::Time::setTimeScale(1);
     engine::AudioListener::setVolume(1);
-    PlayClick();
+    PlaySound(&AudioControlls::PlayClickClipSound);
 }
 
 void GameManager::LevelCompleted() {
     if (isGamePaused || !isGameStarted || isLevelCompleted || isLevelFailed) return;
-    Show(fuellow, false);
+    SetActive(fuellow, false);
     engine::TruckController* truck = ControllerOn(activetruck);
     SilenceEngine(truck);
     isLevelCompleted = true;
-    Show(gamePlayPanel, false);
+    SetActive(gamePlayPanel, false);
     Invoke("SettruckKinematic", kKinematicDelay);
     StopFollowing(truckCamera);
     BrakeAndRelease(truck);
@@ -288,15 +280,15 @@ void GameManager::SettruckKinematic() {
 }
 
 void GameManager::LevelCompleteAnimation() {
-    Show(backGroundMusic, false);
-    Show(radioMusic, false);
+    SetActive(backGroundMusic, false);
+    SetActive(radioMusic, false);
     if (auto* sounds = AudioControlls::instance.get()) sounds->PlayLevelCompleteSound();
     StartCoroutine(ShowCompletion());
 }
 
 engine::Routine GameManager::ShowCompletion() {
     co_await engine::WaitForSeconds{levelCompleteTime};
-    Show(levelCompletPanel, true);
+    SetActive(levelCompletPanel, true);
     if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     if (auto* label = finalScoreText.get()) {
         std::string score(1, ' ');
@@ -329,43 +321,43 @@ void GameManager::GameFailed() {
     isLevelFailed = true;
     StopFollowing(truckCamera);
     BrakeAndRelease(truck);
-    Show(gamePlayPanel, false);
-    Show(backGroundMusic, false);
-    Show(radioMusic, false);
+    SetActive(gamePlayPanel, false);
+    SetActive(backGroundMusic, false);
+    SetActive(radioMusic, false);
     if (auto* sounds = AudioControlls::instance.get()) sounds->PlayLevelFailedSound();
 }
 
 engine::Routine GameManager::ShowFailure() {
     co_await engine::WaitForSeconds{levelFailedTime};
-    Show(levelFailedPanel, true);
+    SetActive(levelFailedPanel, true);
     if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
 }
 
 void GameManager::RestartButton() {
     engine::Time::setTimeScale(1);
     isGamePaused = false;
-    Show(loadingPanel, true);
+    SetActive(loadingPanel, true);
     engine::AudioListener::setVolume(1);
-    PlayClick();
-    Show(pausePanel, false);
+    PlaySound(&AudioControlls::PlayClickClipSound);
+    SetActive(pausePanel, false);
     StartCoroutine(WaitRestart());
 }
 
 void GameManager::HomeButton() {
-    Show(loadingPanel, true);
+    SetActive(loadingPanel, true);
     isGamePaused = false;
     engine::Time::setTimeScale(1);
     engine::AudioListener::setVolume(1);
-    PlayClick();
-    Show(pausePanel, false);
+    PlaySound(&AudioControlls::PlayClickClipSound);
+    SetActive(pausePanel, false);
     StartCoroutine(WaitHome());
 }
 
 void GameManager::NextButton() {
-    Show(loadingPanel, true);
+    SetActive(loadingPanel, true);
     engine::Time::setTimeScale(1);
     engine::AudioListener::setVolume(1);
-    PlayClick();
+    PlaySound(&AudioControlls::PlayClickClipSound);
     engine::PlayerPrefs& prefs = engine::Prefs();
     if (prefs.GetInt(keys::Level) > kLastLevel - 1) {
         StartCoroutine(WaitHome());
@@ -397,7 +389,7 @@ void GameManager::CargoStep() {
         }
     }
     if (FuelStationsOff(currentLevelNo))
-        for (const auto& station : fulePoint) Show(station, false);
+        for (const auto& station : fulePoint) SetActive(station, false);
 }
 
 void GameManager::BoxOn(int child) {

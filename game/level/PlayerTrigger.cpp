@@ -6,18 +6,17 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/level/GameManager.h"
+#include "game/menus/ScreenHelpers.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
+
+using screen::SetActive;
 
 namespace {
 
 constexpr float kFullTank = 200;
 constexpr int kFuelPrice = 100;
-
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (auto* o = obj.get()) o->SetActive(on);
-}
 
 // Restarts the tweens of that id on the first tween animation's object at or below the volume.
 void RestartBarrier(engine::GameObject& volume, const std::string& id) {
@@ -34,7 +33,7 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
     const LevelsInfo* level = gm->currentLevel();
 
     if (tag == "Finish") {
-        Show(gm->gamePlayPanel, false);
+        SetActive(gm->gamePlayPanel, false);
         gm->LevelCompleted();
         // also after a refused completion: the hide is undone by the per-frame cargo step
         if (const int child = CargoChild(gm->currentLevelNo); child >= 0)
@@ -48,16 +47,16 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
         gm->SettruckKinematic();
         gm->isFuel = true;
         if (auto* fuel = gm->fuelConsumption.get()) fuel->setValue(kFullTank);
-        if (level) Show(level->finishCutScene, true);
-        Show(gm->gamePlayPanel, false);
+        if (level) SetActive(level->finishCutScene, true);
+        SetActive(gm->gamePlayPanel, false);
     } else if (tag == "Refuele") {
-        for (const auto& station : gm->fulePoint) Show(station, false);
+        for (const auto& station : gm->fulePoint) SetActive(station, false);
         if (auto* fuel = gm->fuelConsumption.get()) fuel->setValue(kFullTank);
-        Show(gm->fuellow, false);
+        SetActive(gm->fuellow, false);
         // no balance check: the fuel is paid for even into debt
         engine::PlayerPrefs& prefs = engine::Prefs();
         prefs.SetInt(keys::TotalEarning, prefs.GetInt(keys::TotalEarning) - kFuelPrice);
-        Show(gm->gamePlayPanel, false);
+        SetActive(gm->gamePlayPanel, false);
     } else if (tag == "water") {
         gm->GameFailed();
         engine::Debug::Log("Water");

@@ -2,14 +2,13 @@
 
 #include "engine/core/Physics.h"
 #include "game/level/GameManager.h"
+#include "game/menus/ScreenHelpers.h"
 
 namespace game {
 
-namespace {
+using screen::SetActive;
 
-void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
-    if (auto* o = obj.get()) o->SetActive(on);
-}
+namespace {
 
 const LevelsInfo* CurrentLevel() {
     GameManager* gm = GameManager::instance.get();
@@ -19,17 +18,17 @@ const LevelsInfo* CurrentLevel() {
 }  // namespace
 
 void TimeLine::ChtrOff() {
-    Show(chr1, false);
-    Show(chr2, true);
+    SetActive(chr1, false);
+    SetActive(chr2, true);
 }
 
 void TimeLine::CameraOff() {
-    if (const LevelsInfo* level = CurrentLevel()) Show(level->camera, false);
-    if (GameManager* gm = GameManager::instance.get()) Show(gm->truckCamera, true);
+    if (const LevelsInfo* level = CurrentLevel()) SetActive(level->camera, false);
+    if (GameManager* gm = GameManager::instance.get()) SetActive(gm->truckCamera, true);
 }
 
 void TimeLine::finishCutSceneOff() {
-    if (const LevelsInfo* level = CurrentLevel()) Show(level->finishCutScene, false);
+    if (const LevelsInfo* level = CurrentLevel()) SetActive(level->finishCutScene, false);
     if (GameManager* gm = GameManager::instance.get()) gm->LevelCompleted();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
@@ -17,8 +18,8 @@ inline void SetActive(const engine::Ref<engine::GameObject>& object, bool active
     if (engine::GameObject* o = object.get()) o->SetActive(active);
 }
 
-inline void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
-    if (engine::Text* t = label.get()) t->text = text;
+inline void SetText(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.get()) t->text = std::move(text);
 }
 
 }  // namespace game::screen

@@ -67,6 +67,22 @@ DeliveryPolicy Auto(double fill, double latency, uint64_t seed) {
     return p;
 }
 
+// A network on a clock the test moves by hand.
+struct HandTimedNetwork {
+    explicit HandTimedNetwork(const DeliveryPolicy& policy) : net(policy) {
+        net.SetClock([this] { return now; });
+    }
+    // Moves the clock to `t` and runs what is due by then.
+    void At(double t) {
+        now = t;
+        Run();
+    }
+    void Run() { net.AdvanceTo(now); }
+
+    double now = 0;
+    Network net;  // after the clock it reads
+};
+
 std::shared_ptr<InterstitialAd> LoadedInterstitial(Network& net, int unit) {
     auto ad = std::make_shared<InterstitialAd>(net, Unit(unit));
     ad->LoadAd(AdRequest::Builder().Build());
@@ -182,9 +198,8 @@ TEST(Network, TheLoadedFlagClearsOnShowAndShowingFailsWhenNotReadyOrBusy) {
 TEST(Network, ARewardedAdPaysAfterItsWatchTimeUnlessClosedEarly) {
     DeliveryPolicy policy = Auto(1, 0, 1);
     policy.watch = 10;
-    Network net(policy);
-    double now = 0;
-    net.SetClock([&] { return now; });
+    HandTimedNetwork clock(policy);
+    Network& net = clock.net;
     Seen seen;
     auto load = [&] {
         auto ad = std::make_shared<RewardedAd>(net, Unit(401));
@@ -193,31 +208,28 @@ TEST(Network, ARewardedAdPaysAfterItsWatchTimeUnlessClosedEarly) {
         };
         ad->OnAdClosed += [&](AdObject*, const EventArgs&) { seen.Add("closed"); };
         ad->LoadAd(AdRequest::Builder().Build());
-        net.AdvanceTo(now);
+        clock.Run();
         return ad;
     };
 
     auto watched = load();
     watched->Show();
-    now = 9.9;
-    net.AdvanceTo(now);
+    clock.At(9.9);
     EXPECT_TRUE(seen.Events().empty());
     EXPECT_NEAR(net.overlay()->secondsShown, 9.9, 1e-9);
     EXPECT_EQ(net.overlay()->watchSeconds, 10);
-    now = 10;
-    net.AdvanceTo(now);
+    clock.At(10);
     EXPECT_TRUE(net.overlay()->rewardEarned);
-    now = 12;
+    clock.now = 12;
     net.CloseOverlay();
-    net.AdvanceTo(now);
+    clock.Run();
     EXPECT_EQ(seen.Events(), (std::vector<std::string>{"reward coins 10", "closed"}));
 
     auto skipped = load();
     skipped->Show();
-    now = 17;
-    net.AdvanceTo(now);
+    clock.At(17);
     net.CloseOverlay();
-    net.AdvanceTo(now);
+    clock.Run();
     EXPECT_EQ(seen.Events().size(), 3u);
     EXPECT_EQ(seen.Events().back(), "closed");
 }
@@ -226,9 +238,8 @@ TEST(Network, HeadlessRunsCloseFullScreenAdsBySelfARewardedOneOnlyOnceEarned) {
     DeliveryPolicy policy = Auto(1, 0, 1);
     policy.watch = 10;
     policy.autoClose = 5;
-    Network net(policy);
-    double now = 0;
-    net.SetClock([&] { return now; });
+    HandTimedNetwork clock(policy);
+    Network& net = clock.net;
     Seen seen;
     auto inter = std::make_shared<InterstitialAd>(net, Unit(301));
     auto rewarded = std::make_shared<RewardedAd>(net, Unit(401));
@@ -237,21 +248,18 @@ TEST(Network, HeadlessRunsCloseFullScreenAdsBySelfARewardedOneOnlyOnceEarned) {
     rewarded->OnAdClosed += [&](AdObject*, const EventArgs&) { seen.Add("rewarded closed"); };
     inter->LoadAd(AdRequest::Builder().Build());
     rewarded->LoadAd(AdRequest::Builder().Build());
-    net.AdvanceTo(now);
+    clock.Run();
 
     inter->Show();
-    for (now = 0; now < 4.95; now += 0.1) net.AdvanceTo(now);
+    for (double t = 0; t < 4.95; t += 0.1) clock.At(t);
     EXPECT_TRUE(net.overlay());
-    now = 5;
-    net.AdvanceTo(now);
+    clock.At(5);
     EXPECT_FALSE(net.overlay());
 
     rewarded->Show();
-    now = 10.5;
-    net.AdvanceTo(now);
+    clock.At(10.5);
     EXPECT_TRUE(net.overlay());  // 5.5 s: closable by time, but not yet earned
-    now = 15;
-    net.AdvanceTo(now);
+    clock.At(15);
     EXPECT_FALSE(net.overlay());
     EXPECT_EQ(seen.Events(), (std::vector<std::string>{"interstitial closed", "reward", "rewarded closed"}));
 }
@@ -453,23 +461,21 @@ TEST(WorldLink, ThePumpRaisesDueCallbacksOnWorkersAndRunsTheirBodiesOnTheMainThr
 TEST(Network, AnAdDestroyedWhileOnScreenStaysUpPaysAndIsDestroyedWhenItCloses) {
     DeliveryPolicy policy = Auto(1, 0, 1);
     policy.watch = 10;
-    Network net(policy);
-    double now = 0;
-    net.SetClock([&] { return now; });
+    HandTimedNetwork clock(policy);
+    Network& net = clock.net;
     Seen seen;
     auto ad = std::make_shared<RewardedAd>(net, Unit(401));
     ad->OnUserEarnedReward += [&](AdObject*, const Reward&) { seen.Add("reward"); };
     ad->OnAdClosed += [&](AdObject*, const EventArgs&) { seen.Add("closed"); };
     ad->LoadAd(AdRequest::Builder().Build());
-    net.AdvanceTo(now);
+    clock.Run();
     ad->Show();
     ad->Destroy();
     ad->Destroy();
     EXPECT_FALSE(ad->isDestroyed());
-    now = 10;
-    net.AdvanceTo(now);
+    clock.At(10);
     net.CloseOverlay();
-    net.AdvanceTo(now);
+    clock.Run();
     EXPECT_TRUE(ad->isDestroyed());
     EXPECT_EQ(seen.Events(), (std::vector<std::string>{"reward", "closed"}));
 }

@@ -56,8 +56,7 @@ double FailAndAwaitRetry(AdsWorld& w, const RetryKind& kind, double maxWait = 70
 TEST(AdmobRetry, EachKindRetriesAfterDoublingDelaysWalkingItsUnitsAndTheTwentyFirstFailureGivesUp) {
     for (const RetryKind& kind : RetryKinds()) {
         SCOPED_TRACE(kind.name);
-        AdsWorld w;
-        w.Wrapper();
+        AdmobWorld w;
         kind.request(*w.admob);
         ASSERT_EQ(w.Requests(kind.format).back().unitId, kind.units[0]);
         for (int i = 0; i < 20; ++i) {
@@ -96,8 +95,7 @@ TEST(AdmobRetry, FailureLinesAreLoggedUntilAKindStopsAndThenOnlyTheAppOpenOneGoe
                           Case{kinds[2], "HandleRewardedAdFailedToLoad event received with message: " + noFill, 21},
                           Case{kinds[3], "Failed to load the ad. (reason: No ad to show.)", 22}}) {
         SCOPED_TRACE(c.kind.name);
-        AdsWorld w;
-        w.Wrapper();
+        AdmobWorld w;
         c.kind.request(*w.admob);
         for (int i = 0; i < 20; ++i) ASSERT_GT(FailAndAwaitRetry(w, c.kind), 0);
         w.Fail(c.kind.format);  // 21st
@@ -112,8 +110,7 @@ TEST(AdmobRetry, ASuccessfulLoadResetsTheBannerAndInterstitialCountersButNotTheR
     const double expected[] = {2, 2, 16, 16};
     for (size_t k = 0; k < kinds.size(); ++k) {
         SCOPED_TRACE(kinds[k].name);
-        AdsWorld w;
-        w.Wrapper();
+        AdmobWorld w;
         kinds[k].request(*w.admob);
         for (int i = 0; i < 3; ++i) ASSERT_GT(FailAndAwaitRetry(w, kinds[k]), 0);
         w.Fill(kinds[k].format);
@@ -124,8 +121,7 @@ TEST(AdmobRetry, ASuccessfulLoadResetsTheBannerAndInterstitialCountersButNotTheR
 
 TEST(AdmobRetry, TwentyOneRewardedFailuresInTheWholeRunStopItEvenWithLoadsInBetween) {
     const RetryKind kind = RetryKinds()[2];
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     kind.request(*w.admob);
     for (int i = 0; i < 10; ++i) ASSERT_GT(FailAndAwaitRetry(w, kind), 0);
     w.Fill(AdFormat::Rewarded);
@@ -141,8 +137,7 @@ TEST(AdmobRetry, TwentyOneRewardedFailuresInTheWholeRunStopItEvenWithLoadsInBetw
 
 TEST(AdmobRetry, AStoppedInterstitialIsNotReloadedAfterItCloses) {
     const RetryKind kind = RetryKinds()[1];
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     kind.request(*w.admob);
     for (int i = 0; i < 20; ++i) ASSERT_GT(FailAndAwaitRetry(w, kind), 0);
     w.Fail(AdFormat::Interstitial);
@@ -158,8 +153,7 @@ TEST(AdmobRetry, AStoppedInterstitialIsNotReloadedAfterItCloses) {
 }
 
 TEST(AdmobBanner, ARetryAfterALoadInBetweenStaysOnItsUnitAndUsesTheLastRequestsPosition) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->RequestBannerTopRight();
     w.Fail(AdFormat::Banner);  // retry pending in 2 s
     w.admob->RequestBannerBottomLeft();
@@ -179,8 +173,7 @@ TEST(AdmobBanner, TheSixRequestsRecordTheirTypeAndPositionAndOnlyTopLeftLogsItsU
         Admob::BannerType type;
         adnet::AdPosition position;
     };
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->bannerIndex = 1;
     const std::string unitLine = "Banner Ad Unit ID: " + MedaitionSetting::admobBannerAdId[1];
     size_t n = 0;
@@ -207,8 +200,7 @@ TEST(AdmobBanner, TheSixRequestsRecordTheirTypeAndPositionAndOnlyTopLeftLogsItsU
 }
 
 TEST(AdmobBanner, ShowAndHideActOnTheRecordedBannerOnlyAndTheBodiesLog) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->ShowBanner();  // none recorded: nothing
     w.admob->HideBanner();
     w.facade->ShowBanner();
@@ -230,8 +222,7 @@ TEST(AdmobBanner, ShowAndHideActOnTheRecordedBannerOnlyAndTheBodiesLog) {
 }
 
 TEST(AdmobRectangle, ANewRectangleDestroysTheLoadedOneAndAFailedOneIsNotRetried) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->RequestRectangleAd(adnet::AdPosition::Center);
     w.Fill(AdFormat::Banner);
     EXPECT_TRUE(w.t.Logged("HandleAdLoaded event received"));
@@ -259,8 +250,7 @@ TEST(AdmobRequest, NpaFollowsTheConsentFlagAtTheTimeEachRequestIsBuilt) {
         bool consent;
         const char* npa;
     };
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     for (Case c : {Case{false, "1"}, Case{true, "0"}, Case{false, "1"}}) {
         AdsPluginScript::userConsent = c.consent;
         w.admob->RequestInit(0);
@@ -271,8 +261,7 @@ TEST(AdmobRequest, NpaFollowsTheConsentFlagAtTheTimeEachRequestIsBuilt) {
 }
 
 TEST(AdmobRequest, EveryCommonRequestReappliesTheConfigurationAndAppOpenLoadsDoNot) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     const int start = w.net->configurationApplyCount();
     w.admob->LoadAd();
     EXPECT_EQ(w.net->configurationApplyCount(), start);
@@ -297,8 +286,7 @@ TEST(AdmobRequest, EveryCommonRequestReappliesTheConfigurationAndAppOpenLoadsDoN
 }
 
 TEST(AdmobInterstitial, ClosingRestoresTheTimeScaleSavedAtOpeningAndReloadsTheSameUnit) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->initAdIndex = 2;
     w.admob->RequestInit(0);  // the facade's request: unit 0, index left alone
     EXPECT_EQ(w.Requests(AdFormat::Interstitial).back().unitId, MedaitionSetting::admobIntertetitalAdId[0]);
@@ -323,8 +311,7 @@ TEST(AdmobInterstitial, ClosingRestoresTheTimeScaleSavedAtOpeningAndReloadsTheSa
 }
 
 TEST(AdmobRewarded, AFailureToShowLoadsAnotherAtOnceAtTheSamePosition) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->rewardedIndex = 1;
     w.admob->CreateAndLoadRewardedAd();
     w.Fill(AdFormat::Rewarded);
@@ -352,8 +339,7 @@ TEST(AdmobRewarded, AnEarnedRewardLogsAmountAndTypeAndRaisesTheEventOnceThenTheC
         auto policy = adnet::DeliveryPolicy::Manual();
         policy.reward.type = c.type;
         policy.reward.amount = c.amount;
-        AdsWorld w(nullptr, policy);
-        w.Wrapper();
+        AdmobWorld w(policy);
         int raised = 0;
         w.facade->onRewardedAdComplete.Add([&] { ++raised; });
         w.admob->CreateAndLoadRewardedAd();
@@ -378,8 +364,7 @@ TEST(AdmobRewarded, AListenerAddedTwicePaysTwiceAndOnceAfterOneRemoval) {
         int cash = 0;
         void OneLifeAdd() { cash += 300; }
     } garage;
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.facade->onRewardedAdComplete.Add(&garage, &Garage::OneLifeAdd);
     w.facade->onRewardedAdComplete.Add(&garage, &Garage::OneLifeAdd);
     w.admob->CreateAndLoadRewardedAd();
@@ -398,8 +383,7 @@ TEST(AdmobRewarded, AListenerAddedTwicePaysTwiceAndOnceAfterOneRemoval) {
 }
 
 TEST(AdmobRewarded, ARewardedAdClosedBeforeItsWatchTimePaysNothing) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     int raised = 0;
     w.facade->onRewardedAdComplete.Add([&] { ++raised; });
     w.admob->CreateAndLoadRewardedAd();
@@ -418,8 +402,7 @@ TEST(AdmobAppOpen, AnAdIsShownUnderFourHoursOldAndNotFromFourHours) {
         bool shown;
     };
     for (Case c : {Case{3 + 59.0 / 60, true}, Case{4, false}, Case{5, false}}) {
-        AdsWorld w;
-        w.Wrapper();
+        AdmobWorld w;
         w.admob->LoadAd();
         w.Fill(AdFormat::AppOpen);
         ASSERT_TRUE(AdmobTestAccess::ad(*w.admob));
@@ -435,8 +418,7 @@ TEST(AdmobAppOpen, AnAdIsShownUnderFourHoursOldAndNotFromFourHours) {
 }
 
 TEST(AdmobAppOpen, PresentedAdsAreNotShownAgainAndDismissingLoadsTheNextFromTheSameUnit) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->LoadAd();
     w.Fill(AdFormat::AppOpen);
     w.admob->ShowAdIfAvailable();
@@ -461,8 +443,7 @@ TEST(AdmobAppOpen, PresentedAdsAreNotShownAgainAndDismissingLoadsTheNextFromTheS
 }
 
 TEST(AdmobAppOpen, AFailureToPresentDropsTheAdAndLoadsAtOnce) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->LoadAd();
     w.admob->RequestInit(0);
     w.Deliver();
@@ -512,8 +493,7 @@ TEST(AdmobSetUp, AdapterStatesAreLoggedOnTheNetworksThreadAndBodiesOnTheMainThre
 }
 
 TEST(AdmobSetUp, ABodyQueuedForADestroyedWrapperIsDropped) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->RequestInit(0);
     w.t->Destroy(&w.admob->gameObject());
     w.t.Frame();

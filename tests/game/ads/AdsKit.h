@@ -89,4 +89,12 @@ struct AdsWorld {
     Admob* admob = nullptr;
 };
 
+// The same world with the facade and wrapper object already added.
+struct AdmobWorld : AdsWorld {
+    explicit AdmobWorld(adnet::DeliveryPolicy policy = adnet::DeliveryPolicy::Manual())
+        : AdsWorld(nullptr, policy) {
+        Wrapper();
+    }
+};
+
 }  // namespace adstest

@@ -119,8 +119,7 @@ TEST(AdsBoot, TheSecondLaunchAfterAcceptingAsksWithConsentFromItsFirstRequest) {
 }
 
 TEST(AdsFacade, ShowInterstitialGivesCallsOneFiveAndNineToTheAppOpenAd) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.admob->RequestInit(0);
     w.admob->LoadAd();
     w.Deliver();
@@ -140,8 +139,7 @@ TEST(AdsFacade, ShowInterstitialGivesCallsOneFiveAndNineToTheAppOpenAd) {
 }
 
 TEST(AdsFacade, ShowInterstitialWithNothingLoadedShowsNothing) {
-    AdsWorld w;
-    w.Wrapper();
+    AdmobWorld w;
     w.facade->ShowInterstitial();  // the app-open turn: none available, and no interstitial instead
     w.facade->ShowInterstitial();  // no interstitial was ever requested
     EXPECT_EQ(w.t.LogCount("Interstitial is not ready yet"), 1u);

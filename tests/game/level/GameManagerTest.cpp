@@ -205,9 +205,7 @@ TEST(Objective, ConfirmingSpawnsTheTruckAndSixSecondsLaterGivesControl) {
 
 TEST(Objective, TheSixSecondWaitIsGameTimeAndStandsStillWhilePaused) {
     LevelFixture f({.frameStep = 0.0625});
-    f.t.Frame();
-    f.gm->ObjectiveOKButton();
-    f.t.Advance(3);
+    f.ConfirmObjective(3);
     Time::setTimeScale(0);
     f.t.Advance(20);
     EXPECT_FALSE(f.gm->isGameStarted);
@@ -242,12 +240,7 @@ TEST(Pause, PausesOnlyWhileDriving) {
     };
     const Case ignored[] = {
         {"objective shown", [](LevelFixture& f) { f.t.Frame(); }},
-        {"waiting six seconds",
-         [](LevelFixture& f) {
-             f.t.Frame();
-             f.gm->ObjectiveOKButton();
-             f.t.Advance(3);
-         }},
+        {"waiting six seconds", [](LevelFixture& f) { f.ConfirmObjective(3); }},
         {"completed",
          [](LevelFixture& f) {
              f.StartDriving();

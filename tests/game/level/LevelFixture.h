@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "GameplayStage.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Physics.h"
 #include "engine/core/Time.h"
@@ -26,9 +27,7 @@ public:
 };
 
 // A small gameplay scene in code: two levels, two trucks, the panels, texts and the sound player.
-struct LevelFixture {
-    engine::testing::TestWorld t;
-    WatchedManager* gm = nullptr;
+struct LevelFixture : GameplayStage<WatchedManager> {
     game::AudioControlls* sounds = nullptr;
     engine::AudioSource* click = nullptr;
     std::vector<engine::GameObject*> levelRoots, spawns, finishes, trucks;
@@ -42,9 +41,7 @@ struct LevelFixture {
         double frameStep = 1.0 / 60;
     };
 
-    explicit LevelFixture(Options o) : t(o.frameStep) {
-        engine::Prefs().SetInt(game::keys::Level, o.level);
-        game::TrucksSelection::vehicleIndex = o.truck;
+    explicit LevelFixture(Options o) : GameplayStage(o.frameStep, o.level, o.truck) {
         engine::World& w = t.world();
         engine::World::BuildScope scope(w);
         gm = t.Create("GameManager")->AddComponent<WatchedManager>();
@@ -106,20 +103,5 @@ struct LevelFixture {
         gm->fuelEndText = t.Create("FuelEndText", failed)->AddComponent<engine::Text>();
     }
     LevelFixture() : LevelFixture(Options{}) {}
-    ~LevelFixture() { game::TrucksSelection::vehicleIndex = 0; }
-
-    engine::GameObject* Inactive(const std::string& name, engine::GameObject* parent) {
-        engine::GameObject* o = t.Create(name, parent);
-        o->SetActive(false);
-        return o;
-    }
     engine::TruckController* truck(int i) const { return trucks[i]->GetComponent<engine::TruckController>(); }
-
-    // Level start, the objective confirmed and the 6 s wait over.
-    void StartDriving() {
-        t.Frame();
-        gm->ObjectiveOKButton();
-        t.Advance(6);
-        t.Frame();
-    }
 };

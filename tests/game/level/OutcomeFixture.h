@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "GameplayStage.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Physics.h"
 #include "engine/core/Time.h"
@@ -21,12 +22,10 @@
 // A gameplay scene in code with the real level controller: fifteen levels, two trucks with their
 // cargo children (3..12), fuel stations, panels, music and the sound player. A frame step that a
 // float holds exactly keeps the delays on exact frames.
-struct OutcomeFixture {
+struct OutcomeFixture : GameplayStage<game::GameManager> {
     static constexpr double kStep = 0.0625;
     static constexpr int kLevels = 15;
 
-    engine::testing::TestWorld t;
-    game::GameManager* gm = nullptr;
     engine::AudioSource *click = nullptr, *complete = nullptr, *failed = nullptr;
     std::vector<engine::GameObject*> finishes, cutScenes, cameras, trucks, stations;
     engine::ChaseCamera* chase = nullptr;
@@ -38,9 +37,7 @@ struct OutcomeFixture {
         int truck = 0;
     };
 
-    explicit OutcomeFixture(Options o) : t(kStep) {
-        engine::Prefs().SetInt(game::keys::Level, o.level);
-        game::TrucksSelection::vehicleIndex = o.truck;
+    explicit OutcomeFixture(Options o) : GameplayStage(kStep, o.level, o.truck) {
         engine::World& w = t.world();
         engine::World::BuildScope scope(w);
         gm = t.Create("GameManager")->AddComponent<game::GameManager>();
@@ -130,26 +127,11 @@ struct OutcomeFixture {
         zones = t.Create("Zones");
     }
     OutcomeFixture() : OutcomeFixture(Options{}) {}
-    ~OutcomeFixture() { game::TrucksSelection::vehicleIndex = 0; }
-
-    engine::GameObject* Inactive(const std::string& name, engine::GameObject* parent) {
-        engine::GameObject* o = t.Create(name, parent);
-        o->SetActive(false);
-        return o;
-    }
     engine::GameObject* truck() const { return gm->activetruck.get(); }
     engine::TruckController* controller() const { return truck()->GetComponent<engine::TruckController>(); }
     engine::Rigidbody* body() const { return truck()->GetComponent<engine::Rigidbody>(); }
     game::PlayerTrigger* trigger() const { return truck()->GetComponent<game::PlayerTrigger>(); }
     engine::GameObject* cargo(int child) const { return truck()->GetChild(static_cast<size_t>(child)); }
-
-    // Level start, the objective confirmed and the 6 s wait over.
-    void StartDriving() {
-        t.Frame();
-        gm->ObjectiveOKButton();
-        t.Advance(6);
-        t.Frame();
-    }
 
     // A trigger volume with a tag, as the road carries them.
     engine::Collider* Zone(const std::string& tag, const std::string& name = "Zone") {
@@ -184,3 +166,8 @@ struct OutcomeFixture {
     void Enter(engine::Collider& zone) { t->SendTriggerEnter(*truck(), zone); }
     void Exit(engine::Collider& zone) { t->SendTriggerExit(*truck(), zone); }
 };
+
+// Whole frames of the fixture's step in `seconds`.
+inline int Frames(double seconds) {
+    return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5);
+}

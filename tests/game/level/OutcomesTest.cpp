@@ -12,14 +12,6 @@ using engine::Time;
 using game::GameManager;
 namespace keys = game::keys;
 
-namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5);
-}
-
-}  // namespace
-
 TEST(Completion, BrakesPaysAndUnlocksInOrderFromTheSharedGenerator) {
     OutcomeFixture f({.level = 4});
     Prefs().SetInt(keys::TotalCash, 1000);
@@ -89,12 +81,7 @@ TEST(Completion, IsRefusedWhilePausedBeforeControlAndOnceEnded) {
     };
     const Case cases[] = {
         {"objective shown", [](OutcomeFixture& f) { f.t.Frame(); }},
-        {"waiting for control",
-         [](OutcomeFixture& f) {
-             f.t.Frame();
-             f.gm->ObjectiveOKButton();
-             f.t.Advance(3);
-         }},
+        {"waiting for control", [](OutcomeFixture& f) { f.ConfirmObjective(3); }},
         {"paused",
          [](OutcomeFixture& f) {
              f.StartDriving();

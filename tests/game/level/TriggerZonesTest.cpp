@@ -8,14 +8,6 @@ using engine::Prefs;
 using game::GameManager;
 namespace keys = game::keys;
 
-namespace {
-
-int Frames(double seconds) {
-    return static_cast<int>(seconds / OutcomeFixture::kStep + 0.5);
-}
-
-}  // namespace
-
 TEST(Zones, EachTagRunsItsBranch) {
     struct Case {
         const char* tag;

@@ -58,6 +58,11 @@ struct Garage : MenuStage {
     void ShowTruck(int i) {
         for (int k = 0; k < i; ++k) g->RightButton();
     }
+    // Opens the garage and browses to truck i.
+    void OpenOn(int i) {
+        Open();
+        ShowTruck(i);
+    }
 };
 
 }  // namespace
@@ -133,8 +138,7 @@ TEST(Garage, WithASingleTruckNeitherArrowMovesAndTheRightOneHides) {
 
 TEST(Garage, LocksFollowTheShownTrucksFlagEveryFrame) {
     Garage f;
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     EXPECT_TRUE(f.active(f.g->priceimage));
     EXPECT_TRUE(f.active(f.g->buyButton));
     EXPECT_FALSE(f.active(f.g->selectBtn));
@@ -148,8 +152,7 @@ TEST(Garage, LocksFollowTheShownTrucksFlagEveryFrame) {
 TEST(Garage, CashEqualToThePriceBuysAndLeavesZero) {
     Garage f;
     f.prefs().SetInt(keys::TotalCash, 500);
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     f.g->BuyButton();
     EXPECT_EQ(f.click->playCount(), 1);
     EXPECT_EQ(f.cash(), 0);
@@ -163,8 +166,7 @@ TEST(Garage, CashEqualToThePriceBuysAndLeavesZero) {
 TEST(Garage, APurchaseTweensTheBalanceToItsPaddedTotal) {
     Garage f;
     f.prefs().SetInt(keys::TotalCash, 1234);
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     f.g->BuyButton();
     auto* tween = f.g->Earning->gameObject().GetComponent<engine::TextTween>();
     ASSERT_TRUE(tween);
@@ -191,8 +193,7 @@ TEST(Garage, ShortCashAndAnOwnedTruckOpenThePopUpAndWriteNothing) {
         Garage f;
         f.prefs().SetInt(keys::TotalCash, c.cash);
         if (c.flag >= 0) f.prefs().SetInt(keys::TruckKey(c.truck), c.flag);
-        f.Open();
-        f.ShowTruck(c.truck);
+        f.OpenOn(c.truck);
         const int flag = f.owned(c.truck);
         f.g->BuyButton();
         EXPECT_TRUE(f.active(f.g->insufficientCashPanel));
@@ -223,8 +224,7 @@ TEST(Garage, OkClosesThePopUpAtOnceAndTheLateHideFindsItClosed) {
 TEST(Garage, GoingOnWithAnUnownedTruckOpensThePromptAndYesBuysWithoutLeaving) {
     Garage f;
     f.prefs().SetInt(keys::TotalCash, 1000);
-    f.Open();
-    f.ShowTruck(2);
+    f.OpenOn(2);
     f.g->Next();
     EXPECT_TRUE(f.active(f.g->unlockPanel));
     EXPECT_EQ(f.play->playCount(), 1);
@@ -244,8 +244,7 @@ TEST(Garage, GoingOnWithAnUnownedTruckOpensThePromptAndYesBuysWithoutLeaving) {
 TEST(Garage, NoClosesThePromptAndBuysNothing) {
     Garage f;
     f.prefs().SetInt(keys::TotalCash, 1000);
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     f.g->Next();
     f.g->NO();
     EXPECT_FALSE(f.active(f.g->unlockPanel));
@@ -257,8 +256,7 @@ TEST(Garage, NoClosesThePromptAndBuysNothing) {
 TEST(Garage, OnlyAFlagOfExactlyOneGoesOn) {
     Garage f;
     f.prefs().SetInt(keys::TruckKey(1), 2);
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     f.g->Next();
     EXPECT_TRUE(f.active(f.g->unlockPanel));
     EXPECT_FALSE(f.active(f.g->loadingPanel));
@@ -267,8 +265,7 @@ TEST(Garage, OnlyAFlagOfExactlyOneGoesOn) {
 TEST(Garage, GoingOnWithAnOwnedTruckSavesItAndLoadsTheLevelsKeepingTheIndex) {
     Garage f;
     f.prefs().SetInt(keys::TruckKey(1), 1);
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     f.g->Next();
     EXPECT_EQ(f.prefs().GetInt(keys::SelectedVehicle), 2);
     EXPECT_EQ(f.shown(), (std::vector<bool>{false, false, false}));
@@ -302,8 +299,7 @@ TEST(Garage, TheRewardShowsTheBareTotalForOneFrameThenWithDollars) {
 
 TEST(Garage, DecliningTheOfferClosesOnlyTheOffer) {
     Garage f;
-    f.Open();
-    f.ShowTruck(1);
+    f.OpenOn(1);
     f.g->ShowAdsDialogueButton();
     EXPECT_TRUE(f.active(f.g->showAdsDialogue));
     EXPECT_EQ(f.click->playCount(), 1);
