@@ -16,6 +16,11 @@ struct Options {
     std::optional<double> seconds;
     std::string script;
     std::string logFile;
+    // Windowed runs.
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;    // written when the run ends
+    bool virtualTime = false;  // a fixed step given: windowed runs take it too, unthrottled
 };
 
 // Builds the game's World from the options, runs it and returns the process exit code.
