@@ -68,7 +68,7 @@ int RunGame(const Options& options) {
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
-                                                                       : engine::Locale::FromName(o.locale)));
+                                                                         : engine::Locale::FromName(o.locale)));
     world.random().Seed(o.seed ? *o.seed : std::random_device{}());
     game::SetUpWorld(world, o.headless);
     if (windowed) windowed->Attach(world, o);
@@ -107,8 +107,7 @@ int RunGame(const Options& options) {
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
     if (!runner && frameLimit < 0 && secondsLimit < 0) {
-        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)"
-                  << std::endl;
+        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
         secondsLimit = 10;
     }
     int64_t frames = 0;
