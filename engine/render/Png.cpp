@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 namespace engine::render {
 
@@ -87,6 +88,65 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, const uint8_
     Chunk(out, "IDAT", z);
     Chunk(out, "IEND", {});
     return out;
+}
+
+namespace {
+
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+}  // namespace
+
+bool DecodeStoredPng(const std::vector<uint8_t>& file, PngImage& out) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return false;
+    std::vector<uint8_t> z;
+    size_t pos = 8;
+    bool header = false, end = false;
+    while (!end && pos + 12 <= file.size()) {
+        const uint32_t len = Get32(&file[pos]);
+        if (len > file.size() - pos - 12) return false;
+        const uint8_t* type = &file[pos + 4];
+        const uint8_t* data = type + 4;
+        if (Crc32(type, len + 4) != Get32(data + len)) return false;
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        if (name == "IHDR") {
+            if (len != 13 || data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return false;
+            if (data[9] != 2 && data[9] != 6) return false;
+            out.width = int(Get32(data));
+            out.height = int(Get32(data + 4));
+            out.channels = data[9] == 6 ? 4 : 3;
+            if (out.width <= 0 || out.height <= 0 || out.width > 1 << 15 || out.height > 1 << 15)
+                return false;
+            header = true;
+        } else if (name == "IDAT") {
+            z.insert(z.end(), data, data + len);
+        } else if (name == "IEND") {
+            end = true;
+        }
+        pos += 12 + len;
+    }
+    if (!header || !end || z.size() < 2 || (z[0] & 0x0F) != 8) return false;
+    std::vector<uint8_t> raw;
+    size_t p = 2;
+    for (bool last = false; !last;) {
+        if (p + 5 > z.size()) return false;
+        last = z[p] & 1;
+        if ((z[p] >> 1) != 0) return false;  // only stored blocks
+        const size_t n = z[p + 1] | size_t(z[p + 2]) << 8;
+        if ((n ^ (z[p + 3] | size_t(z[p + 4]) << 8)) != 0xFFFF || p + 5 + n > z.size()) return false;
+        raw.insert(raw.end(), z.begin() + long(p) + 5, z.begin() + long(p + 5 + n));
+        p += 5 + n;
+    }
+    const size_t row = size_t(out.width) * out.channels;
+    if (raw.size() != (row + 1) * out.height) return false;
+    out.pixels.resize(row * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        if (raw[y * (row + 1)] != 0) return false;  // only unfiltered rows
+        std::copy_n(&raw[y * (row + 1) + 1], row, &out.pixels[y * row]);
+    }
+    return true;
 }
 
 bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,

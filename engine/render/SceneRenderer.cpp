@@ -223,8 +223,14 @@ struct SceneRenderer::Impl {
         ku = {L(sky, "uInvViewProj"), L(sky, "uCamPos"), L(sky, "uZenith"),  L(sky, "uHorizon"),
               L(sky, "uGround"),      L(sky, "uSunDir"), L(sky, "uSunColor")};
         glGenVertexArrays(1, &emptyVao);
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        // software rasterisers pay several times the frame for it on the far ground
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = renderer ? renderer : "";
+        const bool software = name.find("llvmpipe") != std::string::npos ||
+                              name.find("softpipe") != std::string::npos ||
+                              name.find("Software") != std::string::npos;
+        if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                          epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
             anisotropy = std::min(anisotropy, 8.0f);
         }
