@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/Synth.h"
 #include "engine/core/Debug.h"
 
 namespace engine {
@@ -19,15 +20,22 @@ void SoftMixer::Take(Voice& v, const AudioSource& s) {
     if (!v.oneShot) v.loop = s.loop;
 }
 
+ClipRef SoftMixer::Heard(const ClipRef& clip) const {
+    if (!clip || !clipFor) return clip;
+    ClipRef c = clipFor(clip);
+    return c ? c : clip;
+}
+
 void SoftMixer::Play(AudioSource& source) {
     const float listener = Audio().listenerVolume;
+    const ClipRef clip = Heard(source.clip);
     std::lock_guard lock(mutex_);
     listener_ = listener;
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                  [&](const Voice& v) { return v.source == &source && !v.oneShot; }),
                   voices_.end());
-    if (!source.clip || source.clip->samples.empty()) return;
-    Voice v{&source, source.clip};
+    if (!clip || clip->samples.empty()) return;
+    Voice v{&source, clip};
     Take(v, source);
     voices_.push_back(std::move(v));
 }
@@ -39,7 +47,8 @@ void SoftMixer::Stop(AudioSource& source) {
                   voices_.end());
 }
 
-void SoftMixer::PlayOneShot(AudioSource& source, const ClipRef& clip, float volumeScale) {
+void SoftMixer::PlayOneShot(AudioSource& source, const ClipRef& shot, float volumeScale) {
+    const ClipRef clip = Heard(shot);
     if (!clip || clip->samples.empty()) return;
     std::lock_guard lock(mutex_);
     Voice v{&source, clip};
@@ -149,6 +158,7 @@ bool InstallSdlAudio(World& world) {
         return false;
     }
     mixer->SetDevice(device);
+    mixer->clipFor = [](const ClipRef& c) { return Synth::Clip(c->name); };
     Audio().mixer = mixer;
     world.AddSystem(std::make_unique<MixerSync>(mixer));
     SDL_PauseAudioDevice(device, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     // Writes `frames` stereo frames (2 floats each), replacing what `out` held.
     void Mix(float* out, int frames);
 
+    // The clip a source's clip is heard as (the synthesised sound of the same name); unset: itself.
+    std::function<ClipRef(const ClipRef&)> clipFor;
+
     size_t voiceCount() const;
     int outputRate() const { return rate_; }
 
@@ -38,6 +42,7 @@ private:
         bool loop = false, mute = false, oneShot = false;
     };
     static void Take(Voice& v, const AudioSource& s);
+    ClipRef Heard(const ClipRef& clip) const;
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;

@@ -323,6 +323,17 @@ const std::map<std::string, Maker>& Makers() {
              return Finish(n, Music({96, 55, kMajor, {0, 5, 3, 4}, 8, 41, Wave::Triangle, true, true, 0.45f}),
                            0.5f);
          }},
+        // the names the scenes give their music
+        {"Highway",
+         [](auto& n) {
+             return Finish(n, Music({96, 55, kMajor, {0, 5, 3, 4}, 8, 41, Wave::Triangle, true, true, 0.45f}),
+                           0.5f);
+         }},
+        {"Radio music",
+         [](auto& n) {
+             return Finish(n, Music({124, 57, kMinor, {0, 5, 2, 6}, 8, 11, Wave::Square, true, false, 0.8f}),
+                           0.6f);
+         }},
         {"Menu music",
          [](auto& n) {
              return Finish(n, Music({84, 60, kMajor, {0, 3, 5, 4}, 8, 53, Wave::Sine, false, true, 0.5f}),
