@@ -10,12 +10,15 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RichText.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprites.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::render {
@@ -102,6 +105,19 @@ struct UiRenderer::Impl {
 
     void DrawRaw(const RawImage& raw, const RectTransform::Rect& r, float alpha) {
         const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+        if (!raw.texture.empty() && !IsKnownTexture(raw.texture)) {
+            // a picture that is not made here (an ad's icon): a tile coloured by its name, with an icon
+            const uint32_t h = uint32_t(std::hash<std::string>{}(raw.texture));
+            const Vec4 tint{0.25f + float(h & 0xFF) / 512, 0.25f + float((h >> 8) & 0xFF) / 512,
+                            0.35f + float((h >> 16) & 0xFF) / 512, 1};
+            Panel(r, tint * raw.color, alpha, std::min(r.w, r.h) * 0.15f);
+            const float inset = std::min(r.w, r.h) * 0.2f;
+            const ImVec2 ia = ToWindow(r.x + inset, r.y + inset),
+                         ib = ToWindow(r.x + r.w - inset, r.y + r.h - inset);
+            DrawSprite(List(), raw.texture.find("choice") != std::string::npos ? "play" : "star", ia.x, ia.y,
+                       ib.x, ib.y, Pack({1, 1, 1, 1}, alpha));
+            return;
+        }
         const auto id = static_cast<intptr_t>(textures.TextureId(raw.texture));
         List().AddImage(reinterpret_cast<ImTextureID>(id), a, b, {0, 0}, {1, 1}, Pack(raw.color, alpha));
     }

@@ -1,0 +1,7 @@
+#!/bin/sh
+# Runs a command on a virtual X display; exit code 77 (skipped) without xvfb-run.
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "xvfb-run not found: window tests skipped"
+  exit 77
+fi
+exec xvfb-run -a -s "-screen 0 1600x900x24" env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 "$@"
