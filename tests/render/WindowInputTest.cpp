@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Windowed.h"
+#include "engine/audio/Audio.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Window.h"
 #include "engine/testing/TestWorld.h"
@@ -55,6 +56,15 @@ TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
     ASSERT_NE(truck, nullptr);
     l.Frame();
     EXPECT_TRUE(l.w->window().pedals().visible);
+    // the engine's loop follows the truck
+    engine::GameObject* engineSound = l.t->FindObject("EngineSound");
+    ASSERT_NE(engineSound, nullptr);
+    auto* loop = engineSound->GetComponent<engine::AudioSource>();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_TRUE(loop->loop);
+    EXPECT_FLOAT_EQ(loop->pitch, truck->enginePitch());
+    EXPECT_FLOAT_EQ(loop->volume, truck->engineSoundVolume());
 
     Key(SDLK_w, true);
     Key(SDLK_d, true);
