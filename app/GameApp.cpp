@@ -106,7 +106,7 @@ int RunGame(const Options& options) {
 
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
-    if (!runner && frameLimit < 0 && secondsLimit < 0) {
+    if (!runner && frameLimit < 0 && secondsLimit < 0 && !windowed) {
         std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
         secondsLimit = 10;
     }
