@@ -207,6 +207,7 @@ struct SceneRenderer::Impl {
     uint64_t frame = 0;
     std::vector<DrawItem> opaque, transparent;
     float anisotropy = 0;
+    bool software = false;
 
     Impl() {
         scene = Program(kSceneVs, kSceneFs);
@@ -226,9 +227,8 @@ struct SceneRenderer::Impl {
         // software rasterisers pay several times the frame for it on the far ground
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const std::string name = renderer ? renderer : "";
-        const bool software = name.find("llvmpipe") != std::string::npos ||
-                              name.find("softpipe") != std::string::npos ||
-                              name.find("Software") != std::string::npos;
+        software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                   name.find("Software") != std::string::npos;
         if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
@@ -371,7 +371,14 @@ struct SceneRenderer::Impl {
     }
 };
 
-SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
+SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
+    // the shadow map's fill is most of a software renderer's frame
+    if (impl_->software) settings.shadowMapSize = 1024;
+}
+
+bool SceneRenderer::softwareRenderer() const {
+    return impl_->software;
+}
 SceneRenderer::~SceneRenderer() = default;
 
 unsigned SceneRenderer::TextureId(const std::string& name) {

@@ -53,6 +53,8 @@ public:
         bool cameraFound = false;
     };
     const Stats& stats() const { return stats_; }
+    // Mesa's llvmpipe or another rasteriser on the CPU: cheaper settings are chosen for it.
+    bool softwareRenderer() const;
     // The GL texture of a named procedural texture (made on first use); for the interface.
     unsigned TextureId(const std::string& name);
 
