@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     Menus, Screenshots,
     testing::Values(Shot{"boot.png", {360, 352, 1200, 160}, "title of the splash the boot opens"},
                     Shot{"splash.png", {360, 352, 1200, 160}, "title"},
+                    Shot{"cli.png", {360, 352, 1200, 160}, "title of the splash (--screenshot)"},
                     Shot{"main_menu.png", {750, 435, 420, 130}, "Play button"},
                     Shot{"garage.png", {1700, 440, 160, 200}, "right arrow"},
                     Shot{"level_selection.png", {460, 40, 1000, 120}, "title"}),
