@@ -129,7 +129,7 @@ MeshData Strip(const Mesh& mesh) {
     if (p.size() < 2) return m;
     const std::vector<Vec3> sides = Sides(p);
     const float half = std::max(mesh.width, 0.01f) * 0.5f;
-    const Vec4 bank{0.56f, 0.5f, 0.42f, 0};
+    const Vec4 bank{0.42f, 0.36f, 0.27f, 1};  // earth, painted as is: not the road's texture
     using namespace road;
 
     float along = 0;

@@ -7,7 +7,8 @@
 
 namespace engine::render {
 
-// rgb tints the material; a = paint: 1 draws rgb as is (lane markings), ignoring material and texture.
+// rgb tints the material; a = paint: 1 draws rgb as is (lane markings, embankments), ignoring material
+// and texture.
 struct Vertex {
     Vec3 position;
     Vec3 normal;

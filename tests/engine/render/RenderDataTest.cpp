@@ -45,9 +45,13 @@ TEST(Png, KnownChecksums) {
     EXPECT_EQ(Adler32(reinterpret_cast<const uint8_t*>("Wikipedia"), 9), 0x11E60398u);
 }
 
+// The white paint of lane markings (the embankments are painted earth).
+bool IsMarking(const Vertex& v) {
+    return v.color.a > 0.5f && v.color.r > 0.9f;
+}
+
 size_t PaintVertices(const MeshData& m) {
-    return size_t(std::count_if(m.vertices.begin(), m.vertices.end(),
-                                [](const Vertex& v) { return v.color.a > 0.5f; }));
+    return size_t(std::count_if(m.vertices.begin(), m.vertices.end(), IsMarking));
 }
 
 // Every triangle turns counter-clockwise around its vertices' normals.
@@ -92,7 +96,7 @@ TEST(MeshBuilder, RoadStripsCarryLaneMarkingsWhenAsked) {
     EXPECT_GE(quads, 4u + 19u);
     EXPECT_LE(quads, 4u + 23u);
     for (const Vertex& v : marked.vertices) {
-        if (v.color.a > 0.5f) {
+        if (IsMarking(v)) {
             EXPECT_NEAR(v.position.y, road::kPaintLift, 1e-5);
         }
     }
