@@ -108,7 +108,7 @@ TEST_P(Screenshots, ShowTheSceneAndItsKeyWidget) {
 // Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor.
 INSTANTIATE_TEST_SUITE_P(
     Menus, Screenshots,
-    testing::Values(Shot{"boot.png", {360, 352, 1200, 160}, "title of the splash the boot opens"},
+    testing::Values(Shot{"boot.png", {660, 300, 600, 300}, "middle of the screen (a dialog or the title)"},
                     Shot{"splash.png", {360, 352, 1200, 160}, "title"},
                     Shot{"cli.png", {360, 352, 1200, 160}, "title of the splash (--screenshot)"},
                     Shot{"main_menu.png", {750, 435, 420, 130}, "Play button"},
