@@ -10,4 +10,8 @@ data="$out/data-$(basename "$scenario" .scn)"
 rm -rf "$data"
 mkdir -p "$out"
 cd "$out"
-exec "$here/xvfb.sh" "$roadhaul" --window 1280x720 --fixed-dt 0.02 --seed 1 --data-dir "$data" --script "$scenario"
+# full-screen ads close by themselves almost at once, so they do not cover the pictures
+ads=""
+if "$roadhaul" --help 2>/dev/null | grep -q -- "--ads"; then ads="--ads close=0.2"; fi
+# shellcheck disable=SC2086
+exec "$here/xvfb.sh" "$roadhaul" --window 1280x720 --fixed-dt 0.02 --seed 1 --data-dir "$data" $ads --script "$scenario"
