@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     cli.add_option("--window", window, "Window size, e.g. 1280x720");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window when the run ends");
-    auto* fixedDt = cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame (with a window: unthrottled)")
-        ->check(CLI::Range(0.001, 0.1));
+    auto* fixedDt =
+        cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame (with a window: unthrottled)")
+            ->check(CLI::Range(0.001, 0.1));
     cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(10, 480));
     cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::Range(int64_t(0), int64_t(1) << 40));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) time")
