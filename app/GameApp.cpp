@@ -8,6 +8,7 @@
 #include "adnet/WorldLink.h"
 #include "app/Autoplay.h"
 #include "app/Scenario.h"
+#include "app/Windowed.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/locale/Locale.h"
@@ -37,15 +38,31 @@ std::optional<Scenario> LoadScenario(const std::string& path) {
 
 }  // namespace
 
-int RunGame(const Options& o) {
+int RunGame(const Options& options) {
+    Options o = options;
     engine::Debug::SetConsole(true);
     if (!o.logFile.empty()) engine::Debug::SetFile(o.logFile);
+
+    std::unique_ptr<Windowed> windowed;
+    if (!o.headless) {
+        std::string why;
+        windowed = Windowed::Open(o, why);
+        if (!windowed) {
+            std::cout << "no display (" << why << "): running headless" << std::endl;
+            o.headless = true;
+        }
+    }
 
     std::optional<ScenarioRunner> runner;
     if (!o.script.empty()) {
         auto sc = LoadScenario(o.script);
         if (!sc) return 2;
-        runner.emplace(std::move(*sc), game::ScenarioHooksFor());
+        auto hooks = game::ScenarioHooksFor();
+        if (windowed)
+            hooks.screenshot = [&windowed](engine::World& w, const std::string& file, std::string& why) {
+                return windowed->Screenshot(w, file, why);
+            };
+        runner.emplace(std::move(*sc), std::move(hooks));
     }
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
@@ -72,6 +89,22 @@ int RunGame(const Options& o) {
     }
     std::optional<Autoplay> bot;
     if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout);
+    if (windowed) windowed->Attach(world, o);
+
+    // the picture of the end of the run
+    auto finalShot = [&]() -> int {
+        if (o.screenshot.empty()) return 0;
+        std::string why;
+        if (!windowed) {
+            std::cout << "--screenshot needs a window: no picture written" << std::endl;
+            return 1;
+        }
+        if (!windowed->Screenshot(world, o.screenshot, why)) {
+            std::cout << "screenshot " << o.screenshot << " failed: " << why << std::endl;
+            return 1;
+        }
+        return 0;
+    };
 
     auto report = [&](ScenarioRunner::Status s) {
         if (s == ScenarioRunner::Status::Failed) {
@@ -79,7 +112,7 @@ int RunGame(const Options& o) {
             return 1;
         }
         std::cout << "scenario passed: " << runner->commandCount() << " commands" << std::endl;
-        return 0;
+        return finalShot();
     };
 
     // commands before the first one that runs frames act before the boot scene starts
@@ -91,9 +124,8 @@ int RunGame(const Options& o) {
 
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
-    if (!runner && !bot && frameLimit < 0 && secondsLimit < 0) {
-        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)"
-                  << std::endl;
+    if (!runner && !bot && !windowed && frameLimit < 0 && secondsLimit < 0) {
+        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
         secondsLimit = 10;
     }
     int64_t frames = 0;
@@ -106,14 +138,17 @@ int RunGame(const Options& o) {
         if (frameLimit >= 0 && frames >= frameLimit) break;
         const double t = world.time().unscaledTime;
         if (secondsLimit >= 0 && t >= secondsLimit - 1e-9) break;
+        if (windowed && !windowed->BeforeFrame(world)) break;
         world.Frame();
+        if (windowed) windowed->AfterFrame(world);
         ++frames;
     }
+    const int shot = finalShot();
     if (runner && runner->failure().empty() && !world.quitRequested()) {
         std::cout << "scenario stopped by the run's frame or time limit before its end" << std::endl;
         return 1;
     }
-    return 0;
+    return shot;
 }
 
 }  // namespace app

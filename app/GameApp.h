@@ -19,6 +19,11 @@ struct Options {
     std::string ads;  // the ad network's delivery policy, as --ads reads it; empty: the default
     bool autoplay = false;
     int firstLevel = 1, lastLevel = 15;  // the levels autoplay plays
+    // Windowed runs.
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+    std::string screenshot;    // written when the run ends
+    bool virtualTime = false;  // a fixed step given: windowed runs take it too, unthrottled
 };
 
 // Builds the game's World from the options, runs it and returns the process exit code.

@@ -5,6 +5,7 @@
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
 #include "app/GameApp.h"
+#include "app/Windowed.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Roadhaul: drive the truck to the finish before the clock and the fuel run out."};
@@ -18,8 +19,13 @@ int main(int argc, char** argv) {
     cli.add_option("--locale", o.locale,
                    "Regional formats, e.g. en_US or de_DE (default: from the environment)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the shared random generator");
-    cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame in headless runs")
-        ->check(CLI::Range(0.001, 0.1));
+    std::string window;
+    cli.add_option("--window", window, "Window size, e.g. 1280x720");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen (F11 toggles)");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window when the run ends");
+    auto* fixedDt =
+        cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame (with a window: unthrottled)")
+            ->check(CLI::Range(0.001, 0.1));
     cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(10, 480));
     cli.add_option("--frames", frames, "Stop after this many frames")
         ->check(CLI::Range(int64_t(0), int64_t(1) << 40));
@@ -53,9 +59,10 @@ int main(int argc, char** argv) {
     if (frames >= 0) o.frames = frames;
     if (seconds >= 0) o.seconds = seconds;
     if (seedOpt->count()) o.seed = seed;
-    if (!o.headless) {
-        std::cout << "the windowed game is not part of this build yet: running headless" << std::endl;
-        o.headless = true;
+    if (!window.empty() && !app::ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
+        std::cout << "--window: expected a size like 1280x720, found " << window << std::endl;
+        return 2;
     }
+    o.virtualTime = fixedDt->count() > 0;
     return app::RunGame(o);
 }

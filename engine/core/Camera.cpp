@@ -1,22 +1,78 @@
 #include "engine/core/Camera.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-glm::mat4 Camera::ViewMatrix() const {
-    const Transform& t = transform();
-    const glm::mat4 camToWorld = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+namespace {
+
+glm::mat4 ViewOf(const Vec3& position, const Quat& rotation) {
+    const glm::mat4 camToWorld = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
     return glm::scale(glm::mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(camToWorld);
 }
 
+glm::mat4 ProjectionOf(float fov, float nearClip, float farClip, float aspect) {
+    const float nearPlane = std::max(nearClip, 0.001f);
+    const float farPlane = std::max(farClip, nearPlane * 1.01f);
+    return glm::perspective(glm::radians(fov), std::max(aspect, 1e-3f), nearPlane, farPlane);
+}
+
+// "TruckCamera", "MenuCamera2": the name ends in "Camera" and perhaps a number.
+bool NamesAView(const std::string& name) {
+    size_t end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
+    const std::string tail = "Camera";
+    return end >= tail.size() && name.compare(end - tail.size(), tail.size(), tail) == 0;
+}
+
+const GameObject* FindNamedView(const GameObject& o) {
+    if (!o.activeSelf()) return nullptr;
+    if (NamesAView(o.name())) return &o;
+    for (const auto& ch : o.children())
+        if (const GameObject* v = FindNamedView(*ch)) return v;
+    return nullptr;
+}
+
+}  // namespace
+
+glm::mat4 Camera::ViewMatrix() const {
+    return ViewOf(transform().position(), transform().rotation());
+}
+
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    const float nearPlane = std::max(nearClipPlane, 0.001f);
-    const float farPlane = std::max(farClipPlane, nearPlane * 1.01f);
-    return glm::perspective(glm::radians(fieldOfView), std::max(aspect, 1e-3f), nearPlane, farPlane);
+    return ProjectionOf(fieldOfView, nearClipPlane, farClipPlane, aspect);
+}
+
+glm::mat4 Camera::View::ViewMatrix() const {
+    return ViewOf(position, rotation);
+}
+
+glm::mat4 Camera::View::ProjectionMatrix(float aspect) const {
+    return ProjectionOf(fieldOfView, nearClipPlane, farClipPlane, aspect);
+}
+
+std::optional<Camera::View> Camera::CurrentView(World& world) {
+    View v;
+    if (Camera* c = Active(world)) {
+        v.position = c->transform().position();
+        v.rotation = c->transform().rotation();
+        v.fieldOfView = c->fieldOfView;
+        v.nearClipPlane = c->nearClipPlane;
+        v.farClipPlane = c->farClipPlane;
+        return v;
+    }
+    for (GameObject* root : world.Roots())
+        if (const GameObject* o = FindNamedView(*root)) {
+            v.position = o->transform().position();
+            v.rotation = o->transform().rotation();
+            return v;
+        }
+    return std::nullopt;
 }
 
 Camera* Camera::Active(World& world) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
@@ -20,6 +22,20 @@ public:
 
     // The enabled camera on an active object with the highest depth; the first one among equals.
     static Camera* Active(World& world);
+
+    // Where the picture is taken from: the active camera or, when the scene has none, the first
+    // active object whose name ends in "Camera" and perhaps a number (a view placed
+    // without a lens), seen through the
+    // default lens.
+    struct View {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        float fieldOfView = 60, nearClipPlane = 0.3f, farClipPlane = 1000;
+        glm::mat4 ViewMatrix() const;
+        glm::mat4 ProjectionMatrix(float aspect) const;
+        Vec3 forward() const { return rotation * kForward; }
+    };
+    static std::optional<View> CurrentView(World& world);
 
     const MethodTable& methods() const override;
 };

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+
+namespace engine {
+class World;
+namespace render {
+class GameWindow;
+}
+}  // namespace engine
+
+namespace app {
+
+// The windowed run around a World: the window and its input, the sound device, the engine
+// sound of the driven truck, and what the player's keys and buttons ask of the game.
+class Windowed {
+public:
+    // Null, with the reason, when no window can be opened (no display).
+    static std::unique_ptr<Windowed> Open(const Options& options, std::string& why);
+    ~Windowed();
+
+    // Joins the World's frame loop: the sound device (or the null mixer), the frame clock.
+    void Attach(engine::World& world, const Options& options);
+    // Takes the window's events and hands the player's input to the game; false: the window closed.
+    bool BeforeFrame(engine::World& world);
+    // Draws and shows the frame.
+    void AfterFrame(engine::World& world);
+    bool Screenshot(engine::World& world, const std::string& path, std::string& why);
+
+    engine::render::GameWindow& window() { return *window_; }
+
+    // Milliseconds of the last frame spent in the World's frame and in drawing.
+    double simulationMs = 0, renderMs = 0;
+
+private:
+    Windowed() = default;
+    std::unique_ptr<engine::render::GameWindow> window_;
+    bool playerDriving_ = false;  // the player's input reached the truck last frame
+};
+
+// "WxH" as two sizes; false for anything else.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+}  // namespace app

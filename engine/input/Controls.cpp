@@ -1,0 +1,204 @@
+#include "engine/input/Controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::input {
+
+const std::vector<KeyBinding>& KeyBindings() {
+    static const std::vector<KeyBinding> table = {
+        {Key::W, Control::Forward, {}, {}},       {Key::Up, Control::Forward, {}, {}},
+        {Key::S, Control::Back, {}, {}},          {Key::Down, Control::Back, {}, {}},
+        {Key::A, Control::SteerLeft, {}, {}},     {Key::Left, Control::SteerLeft, {}, {}},
+        {Key::D, Control::SteerRight, {}, {}},    {Key::Right, Control::SteerRight, {}, {}},
+        {Key::Space, Control::Handbrake, {}, {}}, {Key::H, {}, Command::HornOn, Command::HornOff},
+        {Key::R, {}, Command::Radio, {}},         {Key::P, {}, Command::Pause, {}},
+        {Key::Escape, {}, Command::Pause, {}},    {Key::F11, {}, Command::ToggleFullscreen, {}},
+    };
+    return table;
+}
+
+const std::vector<PadBinding>& PadBindings() {
+    static const std::vector<PadBinding> table = {
+        {PadButton::A, Control::Handbrake, {}, {}},
+        {PadButton::B, {}, Command::HornOn, Command::HornOff},
+        {PadButton::Y, {}, Command::Radio, {}},
+        {PadButton::Start, {}, Command::Pause, {}},
+    };
+    return table;
+}
+
+float ApplyDeadZone(float value, float deadZone) {
+    const float v = std::clamp(value, -1.0f, 1.0f);
+    const float m = std::fabs(v);
+    if (m <= deadZone) return 0;
+    return std::copysign((m - deadZone) / (1 - deadZone), v);
+}
+
+TruckInputs ToTruckInputs(const DriveIntent& in, float forwardSpeed) {
+    TruckInputs out;
+    out.steer = std::clamp(in.steer, -1.0f, 1.0f);
+    out.handbrake = std::clamp(in.handbrake, 0.0f, 1.0f);
+    const float fwd = std::clamp(in.forward, 0.0f, 1.0f);
+    const float back = std::clamp(in.back, 0.0f, 1.0f);
+    if (fwd > 0 && back > 0) {
+        out.brake = back;
+    } else if (fwd > 0) {
+        if (forwardSpeed < -kRollingSpeed)
+            out.brake = fwd;
+        else
+            out.throttle = fwd;
+    } else if (back > 0) {
+        if (forwardSpeed > kRollingSpeed)
+            out.brake = back;
+        else
+            out.throttle = -back;
+    }
+    return out;
+}
+
+namespace {
+
+const KeyBinding* Find(Key key) {
+    for (const KeyBinding& b : KeyBindings())
+        if (b.key == key) return &b;
+    return nullptr;
+}
+
+const PadBinding* Find(PadButton button) {
+    for (const PadBinding& b : PadBindings())
+        if (b.button == button) return &b;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Command> ControlState::KeyDown(Key key, bool repeat) {
+    if (key == Key::Count) return std::nullopt;
+    const bool wasHeld = keys_[size_t(key)];
+    keys_[size_t(key)] = true;
+    const KeyBinding* b = Find(key);
+    if (!b || repeat || wasHeld) return std::nullopt;
+    return b->press;
+}
+
+std::optional<Command> ControlState::KeyUp(Key key) {
+    if (key == Key::Count) return std::nullopt;
+    const bool wasHeld = keys_[size_t(key)];
+    keys_[size_t(key)] = false;
+    const KeyBinding* b = Find(key);
+    return b && wasHeld ? b->release : std::nullopt;
+}
+
+std::optional<Command> ControlState::ButtonDown(int pad, PadButton button) {
+    if (button == PadButton::Count) return std::nullopt;
+    bool& held = pads_[pad].buttons[size_t(button)];
+    const bool wasHeld = held;
+    held = true;
+    const PadBinding* b = Find(button);
+    return b && !wasHeld ? b->press : std::nullopt;
+}
+
+std::optional<Command> ControlState::ButtonUp(int pad, PadButton button) {
+    if (button == PadButton::Count) return std::nullopt;
+    bool& held = pads_[pad].buttons[size_t(button)];
+    const bool wasHeld = held;
+    held = false;
+    const PadBinding* b = Find(button);
+    return b && wasHeld ? b->release : std::nullopt;
+}
+
+void ControlState::Axis(int pad, PadAxis axis, float value) {
+    if (axis != PadAxis::Count) pads_[pad].axes[size_t(axis)] = value;
+}
+
+void ControlState::RemovePad(int pad) {
+    pads_.erase(pad);
+}
+
+void ControlState::ReleaseAll() {
+    keys_.fill(false);
+    pads_.clear();
+    touch_ = {};
+}
+
+DriveIntent ControlState::Drive() const {
+    float held[5] = {};  // by Control
+    auto hold = [&](Control c, float v) { held[size_t(c)] = std::max(held[size_t(c)], v); };
+    for (const KeyBinding& b : KeyBindings())
+        if (b.control && keys_[size_t(b.key)]) hold(*b.control, 1);
+    float stick = 0;
+    for (const auto& [id, pad] : pads_) {
+        for (const PadBinding& b : PadBindings())
+            if (b.control && pad.buttons[size_t(b.button)]) hold(*b.control, 1);
+        hold(Control::Forward, ApplyDeadZone(pad.axes[size_t(PadAxis::RightTrigger)], kTriggerDeadZone));
+        hold(Control::Back, ApplyDeadZone(pad.axes[size_t(PadAxis::LeftTrigger)], kTriggerDeadZone));
+        stick += ApplyDeadZone(pad.axes[size_t(PadAxis::LeftX)], kStickDeadZone);
+    }
+    hold(Control::Forward, touch_.forward);
+    hold(Control::Back, touch_.back);
+    hold(Control::Handbrake, touch_.handbrake);
+
+    DriveIntent out;
+    out.forward = held[size_t(Control::Forward)];
+    out.back = held[size_t(Control::Back)];
+    out.handbrake = held[size_t(Control::Handbrake)];
+    out.steer = std::clamp(
+        held[size_t(Control::SteerRight)] - held[size_t(Control::SteerLeft)] + stick + touch_.steer, -1.0f,
+        1.0f);
+    return out;
+}
+
+PedalLayout PedalLayout::Default() {
+    // clear of the corner buttons the game places (pause top right, radio bottom right)
+    return {{
+        {Control::SteerLeft, 40, 800, 200, 200},
+        {Control::SteerRight, 270, 800, 200, 200},
+        {Control::Back, 1480, 720, 180, 200},
+        {Control::Forward, 1700, 560, 180, 340},
+    }};
+}
+
+const PedalLayout::Area* PedalLayout::At(Vec2 point) const {
+    for (const Area& a : areas)
+        if (a.Contains(point)) return &a;
+    return nullptr;
+}
+
+DriveIntent PedalLayout::Intent(const std::vector<Vec2>& pointers) const {
+    DriveIntent out;
+    bool left = false, right = false;
+    for (Vec2 p : pointers) {
+        const Area* a = At(p);
+        if (!a) continue;
+        switch (a->control) {
+            case Control::Forward:
+                out.forward = 1;
+                break;
+            case Control::Back:
+                out.back = 1;
+                break;
+            case Control::SteerLeft:
+                left = true;
+                break;
+            case Control::SteerRight:
+                right = true;
+                break;
+            case Control::Handbrake:
+                out.handbrake = 1;
+                break;
+        }
+    }
+    out.steer = float(right) - float(left);
+    return out;
+}
+
+CanvasView CanvasView::Fit(float w, float h) {
+    CanvasView v;
+    v.window = {std::max(w, 1.0f), std::max(h, 1.0f)};
+    v.scale = std::min(v.window.x / 1920.0f, v.window.y / 1080.0f);
+    v.offset = (v.window - Vec2(1920, 1080) * v.scale) * 0.5f;
+    return v;
+}
+
+}  // namespace engine::input

@@ -1,0 +1,338 @@
+#include "engine/render/UiRenderer.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RichText.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/Textures.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine::render {
+
+namespace {
+
+const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kFontBakeSize = 64;  // pixels; texts are scaled from it
+
+ImU32 Pack(Vec4 c, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                 std::clamp(c.b, 0.0f, 1.0f),
+                                                 std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+Vec4 Lighter(Vec4 c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
+Vec4 Darker(Vec4 c, float k) {
+    return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a};
+}
+
+// One placed word (or space) of a laid-out text.
+struct Piece {
+    std::string text;
+    ImFont* font;
+    float size, width;
+    ImU32 color;
+    bool space, newline;
+};
+
+}  // namespace
+
+struct UiRenderer::Impl {
+    SceneRenderer& textures;
+    ImFont* regular = nullptr;
+    ImFont* bold = nullptr;
+    bool dejaVu = false;
+    input::CanvasView view;
+    const UiPointer* pointer = nullptr;
+
+    explicit Impl(SceneRenderer& t) : textures(t) {}
+
+    ImDrawList& List() { return *ImGui::GetBackgroundDrawList(); }
+
+    ImVec2 ToWindow(float x, float y) const {
+        const Vec2 p = view.ToWindow({x, y});
+        return {p.x, p.y};
+    }
+
+    void Panel(const RectTransform::Rect& r, Vec4 color, float alpha, float radius, float fill = 1) {
+        if (color.a * alpha <= 0.003f) return;
+        const ImVec2 a = ToWindow(r.x, r.y),
+                     b = ToWindow(r.x + r.w * std::clamp(fill, 0.0f, 1.0f), r.y + r.h);
+        List().AddRectFilled(a, b, Pack(color, alpha), radius * view.scale);
+    }
+
+    void DrawImage(const Image& img, const RectTransform::Rect& r, float alpha, const Button* button) {
+        Vec4 color = img.color;
+        if (button) color = ButtonTint(*button, color);
+        if (!img.sprite.empty() && IsKnownSprite(img.sprite)) {
+            const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+            DrawSprite(List(), img.sprite, a.x, a.y, b.x, b.y, Pack(color, alpha));
+            return;
+        }
+        const float radius = std::min(img.cornerRadius, std::min(r.w, r.h) / 2);
+        Panel(r, color, alpha, radius, img.fillAmount);
+        if (button) {  // a thin rim marks what can be pressed
+            const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+            List().AddRect(a, b, Pack(Darker(color, 0.35f), alpha * 0.8f), radius * view.scale, 0,
+                           std::max(1.0f, 3 * view.scale));
+        }
+    }
+
+    Vec4 ButtonTint(const Button& b, Vec4 base) const {
+        Vec4 c = base * b.normalColor;
+        if (!IsInteractable(b))
+            return Vec4(Darker(c, 0.45f).r, Darker(c, 0.45f).g, Darker(c, 0.45f).b, c.a * 0.7f);
+        if (pointer && pointer->pressed.get() == &b) return Darker(c, 0.25f);
+        if (pointer && pointer->hovered.get() == &b) return Lighter(c, 0.2f);
+        return c;
+    }
+
+    void DrawRaw(const RawImage& raw, const RectTransform::Rect& r, float alpha) {
+        const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+        if (!raw.texture.empty() && !IsKnownTexture(raw.texture)) {
+            // a picture that is not made here (an ad's icon): a tile coloured by its name, with an icon
+            const uint32_t h = uint32_t(std::hash<std::string>{}(raw.texture));
+            const Vec4 tint{0.25f + float(h & 0xFF) / 512, 0.25f + float((h >> 8) & 0xFF) / 512,
+                            0.35f + float((h >> 16) & 0xFF) / 512, 1};
+            Panel(r, tint * raw.color, alpha, std::min(r.w, r.h) * 0.15f);
+            const float inset = std::min(r.w, r.h) * 0.2f;
+            const ImVec2 ia = ToWindow(r.x + inset, r.y + inset),
+                         ib = ToWindow(r.x + r.w - inset, r.y + r.h - inset);
+            DrawSprite(List(), raw.texture.find("choice") != std::string::npos ? "play" : "star", ia.x, ia.y,
+                       ib.x, ib.y, Pack({1, 1, 1, 1}, alpha));
+            return;
+        }
+        const auto id = static_cast<intptr_t>(textures.TextureId(raw.texture));
+        List().AddImage(reinterpret_cast<ImTextureID>(id), a, b, {0, 0}, {1, 1}, Pack(raw.color, alpha));
+    }
+
+    void DrawSlider(const Slider& s, const RectTransform::Rect& r, float alpha) {
+        const float span = s.maxValue - s.minValue;
+        const float t = span != 0 ? std::clamp((s.value() - s.minValue) / span, 0.0f, 1.0f) : 0.0f;
+        const float radius = std::min(r.h / 2, 14.0f);
+        Panel(r, {0.08f, 0.08f, 0.1f, 0.75f}, alpha, radius);
+        RectTransform::Rect inner{r.x + 4, r.y + 4, std::max(r.w - 8, 0.0f), std::max(r.h - 8, 0.0f)};
+        if (t > 0) Panel(inner, s.fillColor, alpha, std::max(radius - 4, 0.0f), t);
+    }
+
+    std::vector<Piece> Layout(const Text& t, float alpha) {
+        const float size = float(t.fontSize) * view.scale;
+        std::vector<Piece> out;
+        const auto runs = t.supportRichText
+                              ? ParseRichText(t.text, t.color, t.bold, float(t.fontSize))
+                              : std::vector<TextRun>{{t.text, t.color, t.bold, float(t.fontSize)}};
+        for (const TextRun& run : runs) {
+            ImFont* font = run.bold && bold ? bold : regular;
+            const float px = run.size > 0 ? run.size * view.scale : size;
+            const ImU32 col = Pack(run.color, alpha);
+            size_t i = 0;
+            while (i < run.text.size()) {
+                const char c = run.text[i];
+                if (c == '\n') {
+                    out.push_back({"", font, px, 0, col, false, true});
+                    ++i;
+                    continue;
+                }
+                const bool space = c == ' ';
+                size_t j = i;
+                while (j < run.text.size() && run.text[j] != '\n' && (run.text[j] == ' ') == space) ++j;
+                std::string word = run.text.substr(i, j - i);
+                const float w = font->CalcTextSizeA(px, 1e9f, 0, word.c_str()).x;
+                out.push_back({std::move(word), font, px, w, col, space, false});
+                i = j;
+            }
+        }
+        return out;
+    }
+
+    void DrawText(const Text& t, const RectTransform::Rect& r, float alpha) {
+        if (t.text.empty() || t.color.a * alpha <= 0.003f) return;
+        const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+        const float width = b.x - a.x;
+        std::vector<Piece> pieces = Layout(t, alpha);
+        // break into lines that fit the width, at spaces
+        struct Line {
+            size_t first, last;
+            float width, height;
+        };
+        std::vector<Line> lines;
+        Line cur{0, 0, 0, 0};
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const Piece& p = pieces[i];
+            const bool overflow = !p.space && cur.width + p.width > width + 0.5f && cur.width > 0;
+            if (p.newline || overflow) {
+                cur.last = i;
+                lines.push_back(cur);
+                cur = {p.newline ? i + 1 : i, 0, 0, 0};
+                if (p.newline) continue;
+            }
+            if (p.space && cur.width == 0 && !lines.empty()) {  // no leading space on a wrapped line
+                cur.first = i + 1;
+                continue;
+            }
+            cur.width += p.width;
+            cur.height = std::max(cur.height, p.size);
+        }
+        cur.last = pieces.size();
+        lines.push_back(cur);
+        float total = 0;
+        const float base = float(t.fontSize) * view.scale;
+        for (Line& l : lines) {
+            if (l.height == 0) l.height = base;
+            // trailing spaces take no room when aligning
+            for (size_t k = l.last; k > l.first && pieces[k - 1].space; --k) l.width -= pieces[k - 1].width;
+            total += l.height;
+        }
+        const int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
+        float y = row == 0 ? a.y : row == 1 ? (a.y + b.y - total) / 2 : b.y - total;
+        ImDrawList& list = List();
+        list.PushClipRect({a.x - base, a.y - base}, {b.x + base, b.y + base}, true);
+        for (const Line& l : lines) {
+            float x = col == 0 ? a.x : col == 1 ? (a.x + b.x - l.width) / 2 : b.x - l.width;
+            for (size_t k = l.first; k < l.last && k < pieces.size(); ++k) {
+                const Piece& p = pieces[k];
+                if (p.newline) continue;
+                if (!p.space) {
+                    // a soft shadow keeps light text readable over the 3D scene
+                    const ImU32 shadow =
+                        IM_COL32(0, 0, 0, int(((p.color >> IM_COL32_A_SHIFT) & 0xFF) * 0.45f));
+                    const float off = std::max(1.0f, p.size * 0.04f);
+                    const float dy = l.height - p.size;
+                    list.AddText(p.font, p.size, {x + off, y + dy + off}, shadow, p.text.c_str());
+                    list.AddText(p.font, p.size, {x, y + dy}, p.color, p.text.c_str());
+                }
+                x += p.width;
+            }
+            y += l.height;
+        }
+        list.PopClipRect();
+    }
+
+    void DrawObject(const GameObject& o, float alpha) {
+        if (!o.activeSelf()) return;
+        if (auto* g = o.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled())
+            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        if (alpha <= 0.003f) return;
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            const RectTransform::Rect r = rt->WorldRect();
+            auto* button = o.GetComponent<Button>();
+            if (button && !button->isActiveAndEnabled()) button = nullptr;
+            bool drewBack = false;
+            if (auto* img = o.GetComponent<Image>(); img && img->isActiveAndEnabled()) {
+                DrawImage(*img, r, alpha, button);
+                drewBack = true;
+            }
+            if (auto* raw = o.GetComponent<RawImage>(); raw && raw->isActiveAndEnabled()) {
+                DrawRaw(*raw, r, alpha);
+                drewBack = true;
+            }
+            if (button && !drewBack) {
+                Image plain;
+                plain.color = {0.95f, 0.6f, 0.1f, 1};
+                DrawImage(plain, r, alpha, button);
+            }
+            if (auto* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled()) DrawSlider(*s, r, alpha);
+            if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled()) DrawText(*t, r, alpha);
+        }
+        for (const auto& ch : o.children()) DrawObject(*ch, alpha);
+    }
+
+    void DrawPedals(const PedalOverlay& pedals) {
+        if (!pedals.visible) return;
+        for (const auto& area : pedals.layout.areas) {
+            bool held = false;
+            const char* icon = "up";
+            switch (area.control) {
+                case input::Control::Forward:
+                    held = pedals.held.forward > 0, icon = "up";
+                    break;
+                case input::Control::Back:
+                    held = pedals.held.back > 0, icon = "down";
+                    break;
+                case input::Control::SteerLeft:
+                    held = pedals.held.steer < 0, icon = "left";
+                    break;
+                case input::Control::SteerRight:
+                    held = pedals.held.steer > 0, icon = "right";
+                    break;
+                case input::Control::Handbrake:
+                    held = pedals.held.handbrake > 0, icon = "close";
+                    break;
+            }
+            const RectTransform::Rect r{area.x, area.y, area.w, area.h};
+            Panel(r, held ? Vec4{1, 1, 1, 0.55f} : Vec4{0.1f, 0.1f, 0.12f, 0.4f}, 1, 24);
+            const float inset = std::min(r.w, r.h) * 0.25f;
+            const ImVec2 a = ToWindow(r.x + inset, r.y + inset),
+                         b = ToWindow(r.x + r.w - inset, r.y + r.h - inset);
+            DrawSprite(List(), icon, a.x, a.y, b.x, b.y, IM_COL32(255, 255, 255, held ? 255 : 200));
+        }
+    }
+};
+
+UiRenderer::UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures)
+    : impl_(std::make_unique<Impl>(textures)) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of ImGui's own is saved
+    io.LogFilename = nullptr;
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 2;
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(kRegularFont, ec))
+        impl_->regular = io.Fonts->AddFontFromFileTTF(kRegularFont, kFontBakeSize, &cfg, ranges);
+    if (impl_->regular && fs::exists(kBoldFont, ec))
+        impl_->bold = io.Fonts->AddFontFromFileTTF(kBoldFont, kFontBakeSize, &cfg, ranges);
+    impl_->dejaVu = impl_->regular != nullptr;
+    if (!impl_->regular) impl_->regular = io.Fonts->AddFontDefault();
+    if (!impl_->bold) impl_->bold = impl_->regular;
+    ImGui_ImplSDL2_InitForOpenGL(window, glContext);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+UiRenderer::~UiRenderer() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+bool UiRenderer::dejaVuLoaded() const {
+    return impl_->dejaVu;
+}
+
+void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
+                      const PedalOverlay& pedals, const std::function<void(ImDrawList&)>& overlay) {
+    Impl& d = *impl_;
+    d.view = view;
+    d.pointer = &pointer;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    for (GameObject* root : CanvasRoots(world)) d.DrawObject(*root, 1);
+    d.DrawPedals(pedals);
+    if (overlay) overlay(d.List());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    d.pointer = nullptr;
+}
+
+}  // namespace engine::render

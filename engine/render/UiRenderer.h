@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/input/Controls.h"
+
+struct SDL_Window;
+struct ImDrawList;
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+
+namespace engine::render {
+
+class SceneRenderer;
+
+// What the pointer is doing to the interface this frame.
+struct UiPointer {
+    Ref<Button> hovered;
+    Ref<Button> pressed;  // held down since it was pressed on this button
+};
+
+// The on-screen steering buttons and pedals, drawn over the interface while a truck is driven.
+struct PedalOverlay {
+    bool visible = false;
+    input::PedalLayout layout = input::PedalLayout::Default();
+    input::DriveIntent held;
+};
+
+// Draws the widget components of every canvas with Dear ImGui: panels, texts in DejaVu Sans,
+// buttons with their hover, pressed and disabled looks, sliders as bars, named icons and
+// textures, with canvas-group alpha; the reference canvas is fitted into the window.
+class UiRenderer {
+public:
+    // Sets up ImGui with its SDL2 and OpenGL3 backends on a window whose GL context is current.
+    UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // `overlay` draws last, over everything (the ad layer), in window coordinates.
+    void Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
+              const PedalOverlay& pedals, const std::function<void(ImDrawList&)>& overlay = {});
+
+    bool dejaVuLoaded() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render

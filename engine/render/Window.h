@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/Controls.h"
+#include "engine/render/UiRenderer.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+union SDL_Event;
+
+namespace engine {
+class World;
+}
+
+namespace engine::render {
+
+class SceneRenderer;
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;  // desktop fullscreen
+    bool vsync = true;
+    std::string title = "Roadhaul";
+};
+
+// The game's window: an SDL2 window with an OpenGL 3.3 core context, its input (keyboard,
+// mouse and touch through the widgets' hit test, game controllers with hot-plugging) and the
+// drawing of a World's scene and interface.
+class GameWindow {
+public:
+    // Null, with the reason, when there is no display or no OpenGL 3.3.
+    static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string& why);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    struct Events {
+        bool quit = false;
+        bool focusLost = false;
+        std::vector<input::Command> commands;  // F11 is handled here and not reported
+    };
+    // Takes the pending window events; a click on a button presses it through the hit test.
+    Events Poll(World& world);
+    // Draws the World and shows it.
+    void Present(World& world);
+    // Draws the World as it is now and writes the picture as a PNG.
+    bool Screenshot(World& world, const std::string& path, std::string& why);
+
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    int width() const;  // window units
+    int height() const;
+
+    input::ControlState& controls() { return controls_; }
+    PedalOverlay& pedals() { return pedals_; }
+    SceneRenderer& scene() { return *scene_; }
+    // Drawn over everything each frame (the ad layer); return true from `click` to take a click.
+    std::function<void(ImDrawList&, const input::CanvasView&)> overlay;
+    std::function<bool(Vec2 windowPoint)> overlayClick;
+
+private:
+    GameWindow() = default;
+    void Draw(World& world);
+    void Pointer(World& world, const SDL_Event& e);
+    void UpdatePedals();
+
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    input::ControlState controls_;
+    PedalOverlay pedals_;
+    UiPointer pointer_;
+    Vec2 mouse_{-1, -1};
+    bool mouseDown_ = false;
+    std::map<int64_t, Vec2> fingers_;           // touch points in window units
+    std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
+};
+
+}  // namespace engine::render

@@ -1,0 +1,125 @@
+// The pictures the screenshot runs wrote: each one is a picture of something, and the scene's
+// key widget stands out from what surrounds it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/render/Png.h"
+
+namespace {
+
+using engine::render::PngImage;
+
+// A rectangle of the 1920x1080 reference canvas.
+struct Box {
+    float x, y, w, h;
+};
+
+struct Stats {
+    double mean[3] = {0, 0, 0};
+    double spread = 0;  // standard deviation of the brightness
+    size_t count = 0;
+};
+
+// Over the pixels of `box` scaled into the picture, less those inside `hole` when given.
+Stats Measure(const PngImage& img, Box box, const Box* hole = nullptr) {
+    const double s = std::min(img.width / 1920.0, img.height / 1080.0);
+    const double ox = (img.width - 1920 * s) / 2, oy = (img.height - 1080 * s) / 2;
+    auto px = [&](float v, double o, int limit) { return std::clamp(int(v * s + o), 0, limit); };
+    Stats st;
+    double sum = 0, sum2 = 0;
+    for (int y = px(box.y, oy, img.height); y < px(box.y + box.h, oy, img.height); ++y)
+        for (int x = px(box.x, ox, img.width); x < px(box.x + box.w, ox, img.width); ++x) {
+            if (hole && x >= px(hole->x, ox, img.width) && x < px(hole->x + hole->w, ox, img.width) &&
+                y >= px(hole->y, oy, img.height) && y < px(hole->y + hole->h, oy, img.height))
+                continue;
+            const uint8_t* p = &img.pixels[(size_t(y) * img.width + x) * img.channels];
+            for (int c = 0; c < 3; ++c) st.mean[c] += p[c];
+            const double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            sum += l;
+            sum2 += l * l;
+            ++st.count;
+        }
+    if (st.count == 0) return st;
+    for (double& m : st.mean) m /= double(st.count);
+    const double mean = sum / double(st.count);
+    st.spread = std::sqrt(std::max(0.0, sum2 / double(st.count) - mean * mean));
+    return st;
+}
+
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+struct Shot {
+    const char* file;
+    Box key;  // the scene's key widget
+    const char* what;
+};
+
+void PrintTo(const Shot& s, std::ostream* os) {
+    *os << s.file;
+}
+
+class Screenshots : public testing::TestWithParam<Shot> {};
+
+std::string ShotName(const testing::TestParamInfo<Shot>& info) {
+    std::string n = info.param.file;
+    n = n.substr(0, n.find('.'));
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+TEST_P(Screenshots, ShowTheSceneAndItsKeyWidget) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not found: window screenshots skipped";
+    const char* dir = std::getenv("ROADHAUL_SHOT_DIR");
+    ASSERT_NE(dir, nullptr);
+    const Shot& shot = GetParam();
+    const std::string path = std::string(dir) + "/" + shot.file;
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path << " was not written";
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PngImage img;
+    ASSERT_TRUE(engine::render::DecodeStoredPng(bytes, img)) << path << " is not a readable PNG";
+    EXPECT_EQ(img.width, 1280);
+    EXPECT_EQ(img.height, 720);
+
+    const Stats whole = Measure(img, {0, 0, 1920, 1080});
+    EXPECT_GT(whole.spread, 8) << shot.file << " is (nearly) one colour";
+
+    const Box& k = shot.key;
+    const Box around{k.x - 40, k.y - 40, k.w + 80, k.h + 80};
+    const Stats inside = Measure(img, k), ring = Measure(img, around, &k);
+    double diff = 0;
+    for (int c = 0; c < 3; ++c) diff = std::max(diff, std::fabs(inside.mean[c] - ring.mean[c]));
+    EXPECT_TRUE(diff > 12 || inside.spread > ring.spread + 8)
+        << shot.file << ": the " << shot.what << " does not stand out (colour difference " << diff
+        << ", spread " << inside.spread << " against " << ring.spread << ")";
+}
+
+// Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor.
+INSTANTIATE_TEST_SUITE_P(
+    Menus, Screenshots,
+    testing::Values(Shot{"boot.png", {1010, 715, 340, 90}, "consent dialog's Accept button"},
+                    Shot{"splash.png", {360, 352, 1200, 160}, "title"},
+                    Shot{"cli.png", {360, 352, 1200, 160}, "title of the splash (--screenshot)"},
+                    Shot{"main_menu.png", {750, 435, 420, 130}, "Play button"},
+                    Shot{"garage.png", {1700, 440, 160, 200}, "right arrow"},
+                    Shot{"level_selection.png", {460, 40, 1000, 120}, "title"}),
+    ShotName);
+
+INSTANTIATE_TEST_SUITE_P(Level, Screenshots,
+                         testing::Values(Shot{"driving.png", {40, 85, 420, 40}, "fuel gauge"},
+                                         Shot{"pause.png", {780, 540, 360, 120}, "Resume button"},
+                                         Shot{"completed.png", {1230, 720, 360, 120}, "Next button"}),
+                         ShotName);
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Keys, focus and clicks through a real window reach the level being played (run under xvfb-run).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/Windowed.h"
+#include "engine/audio/Audio.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Window.h"
+#include "engine/testing/TestWorld.h"
+#include "game/level/GameManager.h"
+#include "game/progress/ProgressKeys.h"
+#include "game/scenes/Scenes.h"
+
+namespace {
+
+void Key(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+struct Level {
+    engine::testing::TestWorld t{1.0 / 60};
+    std::unique_ptr<app::Windowed> w;
+    game::GameManager* gm = nullptr;
+
+    bool Open() {
+        app::Options o;
+        o.virtualTime = true;
+        std::string why;
+        w = app::Windowed::Open(o, why);
+        if (!w) return false;
+        game::SetUpWorld(t.world(), false);
+        w->Attach(t.world(), o);
+        engine::Prefs().SetInt(game::keys::Level, 1);
+        t->LoadSceneNow(t->SceneIndex("Game Play"));
+        Frame();
+        gm = game::GameManager::instance.get();
+        gm->ObjectiveOKButton();
+        for (int i = 0; i < 600 && !gm->isGameStarted; ++i) Frame();
+        return gm->isGameStarted;
+    }
+    void Frame() {
+        w->BeforeFrame(t.world());
+        t->Frame();
+        w->AfterFrame(t.world());
+    }
+};
+
+TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
+    Level l;
+    if (!l.Open()) GTEST_SKIP() << "no window or the level did not start";
+    engine::TruckController* truck = l.gm->currentTruckController();
+    ASSERT_NE(truck, nullptr);
+    l.Frame();
+    EXPECT_TRUE(l.w->window().pedals().visible);
+    // the engine's loop follows the truck
+    engine::GameObject* engineSound = l.t->FindObject("EngineSound");
+    ASSERT_NE(engineSound, nullptr);
+    auto* loop = engineSound->GetComponent<engine::AudioSource>();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_TRUE(loop->loop);
+    EXPECT_FLOAT_EQ(loop->pitch, truck->enginePitch());
+    EXPECT_FLOAT_EQ(loop->volume, truck->engineSoundVolume());
+
+    Key(SDLK_w, true);
+    Key(SDLK_d, true);
+    l.Frame();
+    EXPECT_FLOAT_EQ(truck->throttleInput, 1);
+    EXPECT_FLOAT_EQ(truck->steerInput, 1);
+    Key(SDLK_w, false);
+    Key(SDLK_d, false);
+    l.Frame();
+    EXPECT_FLOAT_EQ(truck->throttleInput, 0);  // letting go is passed on
+    truck->throttleInput = 0.5f;               // someone else driving (the autopilot)
+    l.Frame();
+    EXPECT_FLOAT_EQ(truck->throttleInput, 0.5f);
+
+    Key(SDLK_p, true);
+    Key(SDLK_p, false);
+    l.Frame();
+    EXPECT_TRUE(l.gm->isGamePaused);
+    EXPECT_FALSE(l.w->window().pedals().visible);
+    Key(SDLK_ESCAPE, true);
+    Key(SDLK_ESCAPE, false);
+    l.Frame();
+    EXPECT_FALSE(l.gm->isGamePaused);
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    l.Frame();
+    EXPECT_TRUE(l.gm->isGamePaused);
+}
+
+TEST(WindowInput, AClickPressesTheButtonUnderThePointer) {
+    Level l;
+    if (!l.Open()) GTEST_SKIP() << "no window or the level did not start";
+    // the Pause button: top right, 200x100 at 40 from the edges of the 1920x1080 canvas
+    const int x = int((1920 - 40 - 100) * 1280.0 / 1920), y = int((30 + 50) * 720.0 / 1080);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    l.Frame();
+    EXPECT_TRUE(l.gm->isGamePaused);
+}
+
+}  // namespace

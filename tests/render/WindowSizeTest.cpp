@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "app/Windowed.h"
+
+namespace {
+
+TEST(WindowSize, ReadsWidthByHeight) {
+    struct {
+        const char* text;
+        bool ok;
+        int w, h;
+    } cases[] = {
+        {"1280x720", true, 1280, 720}, {"1920X1080", true, 1920, 1080},
+        {"160x90", true, 160, 90},     {"100x50", false, 0, 0},
+        {"1280", false, 0, 0},         {"1280x720x3", false, 0, 0},
+        {"x720", false, 0, 0},         {"1280*720", false, 0, 0},
+        {"99999x720", false, 0, 0},    {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(app::ParseWindowSize(c.text, w, h), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(w, c.w) << c.text;
+            EXPECT_EQ(h, c.h) << c.text;
+        }
+    }
+}
+
+}  // namespace
