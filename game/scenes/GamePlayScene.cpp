@@ -627,7 +627,8 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     kit::Label(w, driving, "FuelLabel", "FUEL", topLeft, {40, 30}, {160, 50}, 32);
     gm->fuelConsumption =
         kit::Slider(w, driving, "FuelGauge", 0, kFuelTank, kFuelTank, false, topLeft, {40, 85}, {420, 40});
-    kit::Button(w, driving, "PauseButton", "Pause", topRight, {-40, 30}, {200, 100}, gm, "PauseButton");
+    // below the menu's top-right banner, which stays up while driving
+    kit::Button(w, driving, "PauseButton", "Pause", topRight, {-40, 150}, {200, 100}, gm, "PauseButton");
     kit::Button(w, driving, "RadioButton", "Radio", bottomRight, {-40, -40}, {200, 100}, sounds,
                 "radioSound");
 
