@@ -32,6 +32,8 @@ namespace {
 const Vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 0}, kTopLeft{0, 0}, kTopRight{1, 0}, kBottom{0.5f, 1},
     kBottomLeft{0, 1}, kBottomRight{1, 1}, kLeft{0, 0.5f}, kRight{1, 0.5f};
 const Vec4 kDim{0, 0, 0, 0.75f};
+// the main menu's top-right banner stays up over the later screens
+constexpr float kBelowBanner = 130;
 
 engine::AudioSource* Source(GameObject* on, const std::string& clip, float seconds) {
     auto* s = on->AddComponent<engine::AudioSource>();
@@ -114,7 +116,8 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
 
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Label(w, canvas, "Title", "ROADHAUL", kTop, {0, 60}, {1200, 160}, 120)->bold = true;
-    menu->Earning = kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, 40}, {420, 80}, 56);
+    menu->Earning =
+        kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, kBelowBanner}, {420, 80}, 56);
 
     kit::Button(w, canvas, "PlayButton", "Play", kCentre, {0, -40}, {420, 130}, menu, "PlayButton");
     engine::Button* rewards = kit::Button(w, canvas, "DailyRewardsButton", "Daily Rewards", kCentre, {0, 120},
@@ -157,7 +160,8 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     // The balance and its purchase tween come before the controller, so the controller's
     // per-frame refresh has the last word in every frame.
     GameObject* canvas = kit::Canvas(w, "Canvas");
-    engine::Text* earning = kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, 40}, {420, 80}, 56);
+    engine::Text* earning =
+        kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, kBelowBanner}, {420, 80}, 56);
     earning->gameObject().AddComponent<engine::TextTween>()->target = earning;
     auto* garage = w.CreateObject("TrucksSelection")->AddComponent<TrucksSelection>();
     garage->Earning = earning;
@@ -182,8 +186,8 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
 
     kit::Label(w, canvas, "Title", "GARAGE", kTop, {0, 40}, {800, 110}, 80)->bold = true;
     kit::Button(w, canvas, "BackButton", "Back", kTopLeft, {40, 40}, {220, 100}, garage, "Back");
-    kit::Button(w, canvas, "FreeCashButton", "Free Cash", kTopRight, {-40, 140}, {300, 90}, garage,
-                "ShowAdsDialogueButton");
+    kit::Button(w, canvas, "FreeCashButton", "Free Cash", kTopRight, {-40, kBelowBanner + 100}, {300, 90},
+                garage, "ShowAdsDialogueButton");
 
     garage->leftArrow =
         &kit::Button(w, canvas, "LeftArrow", "<", kLeft, {60, 0}, {160, 200}, garage, "LeftButton")
