@@ -112,11 +112,11 @@ TEST(Relay, CountsShowingsNotHidingsAndRaisesBothEvents) {
 }
 
 TEST(Relay, ThePlainRelayRaisesItsEvents) {
+    std::vector<std::string> heard;  // outlives the world, whose teardown still disables the relay
     engine::testing::TestWorld t;
     engine::GameObject* panel = t.Create("Panel");
     panel->SetActive(false);
     auto* relay = panel->AddComponent<OnEnableDisableScript>();
-    std::vector<std::string> heard;
     relay->onEnableEvent.Add([&] { heard.push_back("shown"); });
     relay->onDisableEvent.Add([&] { heard.push_back("hidden"); });
     const int before = OnEnableDisableEventHandler::showCount();
