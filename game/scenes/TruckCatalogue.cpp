@@ -32,6 +32,7 @@ public:
         const json& v = Field(truck, key);
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0)
             Fail(std::string("\"") + key + "\" must be a number above 0");
+        if (v.get<double>() > std::numeric_limits<float>::max()) Fail(std::string("\"") + key + "\" is too large");
         return v.get<float>();
     }
 
