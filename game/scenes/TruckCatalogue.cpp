@@ -95,6 +95,8 @@ std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::s
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         throw TruckCatalogueError(fileName + ": not valid JSON at byte " + std::to_string(e.byte));
+    } catch (const json::exception&) {  // a number like 1e400
+        throw TruckCatalogueError(fileName + ": not valid JSON (a number out of range)");
     }
     const Entry top(fileName, "top level");
     if (!doc.is_object()) top.Fail("expected an object with a \"trucks\" list");

@@ -306,6 +306,8 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheMenusStillWork) {
         {"trucks.json", "{\"trucks\": [" + truck + "\"engineForce\": 1e300}]}",
          "\"engineForce\" is too large"},
         {"trucks.json", "{\"trucks\": [{\"name\": \"A\"}]}", "is missing"},
+        {"trucks.json", "{\"trucks\": [" + truck + "\"engineForce\": 1e400}]}", "not valid JSON"},
+        {"rewards.json", R"({"days": [{"type": "GOLD", "value": -1e400, "name": "G"}]})", "not valid JSON"},
         {"rewards.json", "{\"days\": [{]}", "not valid JSON"},
         {"rewards.json", "\xff\xfe{}", "not valid JSON"},
         {"rewards.json", R"({"days": [{"type": 1, "value": 1, "name": "G"}]})", "\"type\" must be"},
