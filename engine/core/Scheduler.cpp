@@ -11,7 +11,7 @@ Scheduler::~Scheduler() { Clear(); }
 
 void Scheduler::Clear() {
     for (auto& [id, r] : records_)
-        for (auto h : r->stack) h.destroy();
+        for (auto h : r.stack) h.destroy();
     records_.clear();
     game_ = Heap();
     real_ = Heap();
@@ -54,16 +54,14 @@ void Scheduler::Invoke(Behaviour& owner, const std::string& name, double delay, 
 CoroutineId Scheduler::Start(Behaviour& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    auto rec = std::make_unique<CoroutineRecord>();
-    rec->id = ++nextId_;
-    rec->owner = Ref<Behaviour>(&owner);
-    rec->ownerRaw = &owner;
-    rec->scheduler = this;
-    rec->stack.push_back(h);
-    h.promise().record = rec.get();
-    CoroutineRecord& r = *rec;
-    records_.emplace(r.id, std::move(rec));
-    const CoroutineId id = r.id;
+    const CoroutineId id = ++nextId_;
+    CoroutineRecord& r = records_[id];  // map nodes keep their address: the promise points here
+    r.id = id;
+    r.owner = Ref<Behaviour>(&owner);
+    r.ownerRaw = &owner;
+    r.scheduler = this;
+    r.stack.push_back(h);
+    h.promise().record = &r;
     Step(r);
     return id;
 }
@@ -114,7 +112,7 @@ void Scheduler::Finish(CoroutineRecord& r) {
 void Scheduler::Stop(CoroutineId id) {
     auto it = records_.find(id);
     if (it == records_.end()) return;
-    CoroutineRecord& r = *it->second;
+    CoroutineRecord& r = it->second;
     r.stopped = true;
     if (!r.running) Finish(r);  // a running routine finishes when its step returns
 }
@@ -122,7 +120,7 @@ void Scheduler::Stop(CoroutineId id) {
 void Scheduler::StopAll(const Behaviour& owner) {
     std::vector<CoroutineId> ids;
     for (auto& [id, r] : records_)
-        if (r->ownerRaw == &owner) ids.push_back(id);
+        if (r.ownerRaw == &owner) ids.push_back(id);
     for (auto id : ids) Stop(id);
 }
 
@@ -143,7 +141,7 @@ void Scheduler::WaitFor(CoroutineRecord& r, std::function<bool()> condition) {
 void Scheduler::Resume(CoroutineId id) {
     auto it = records_.find(id);
     if (it == records_.end()) return;  // stopped meanwhile
-    CoroutineRecord& r = *it->second;
+    CoroutineRecord& r = it->second;
     if (!r.owner) {  // its behaviour is gone
         Finish(r);
         return;

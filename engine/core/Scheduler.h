@@ -97,7 +97,7 @@ private:
     std::vector<uint64_t> freeCalls_;
     std::vector<std::pair<CoroutineId, uint64_t>> frames_;
     std::vector<std::pair<CoroutineId, std::function<bool()>>> polls_;
-    std::unordered_map<CoroutineId, std::unique_ptr<CoroutineRecord>> records_;
+    std::unordered_map<CoroutineId, CoroutineRecord> records_;
     std::vector<std::pair<bool, Item>> deferred_;  // (game clock?, item) scheduled during RunDue
     bool inPhase_ = false;
     double gameNow_ = 0, realNow_ = 0;
