@@ -439,9 +439,22 @@ bool SqliteStore::Delete(std::string_view key) {
     return Save(key);
 }
 
+bool SqliteStore::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return persistent();
+    if (!db_) return false;
+    if (pending_.empty() || db_->Commit(pending_, cache_)) {
+        pending_.clear();
+        return true;
+    }
+    Debug::Log("saved progress: " + std::to_string(pending_.size()) + " changes could not be written to " +
+               db_->path + " (" + db_->error + "); they are kept in memory and written with the next change");
+    return false;
+}
+
 bool SqliteStore::Save(std::string_view key) {
     if (!db_) return false;
     pending_.emplace(key);
+    if (batchDepth_ > 0) return true;
     if (db_->Commit(pending_, cache_)) {
         pending_.clear();
         return true;

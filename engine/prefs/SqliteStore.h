@@ -36,6 +36,8 @@ public:
     bool Delete(std::string_view key) override;
     std::vector<std::string> Keys() const override { return cache_.Keys(); }
     bool persistent() const override { return db_ != nullptr; }
+    void BeginBatch() override { ++batchDepth_; }
+    bool EndBatch() override;
 
 private:
     struct Db;
@@ -51,6 +53,7 @@ private:
     MemoryStore cache_;
     // Keys whose value in memory may differ from the file (a write failed); retried with every write.
     std::unordered_set<std::string> pending_;
+    int batchDepth_ = 0;  // inside a batch, changes wait in pending_ for its end
 };
 
 // One running game per data folder: each keeps its values in memory and writes them back key by
