@@ -222,7 +222,7 @@ private:
     // Reads one line of the game's output; true when it is a report.
     bool Report(const std::string& line) {
         if (line.rfind("saved progress:", 0) == 0) Fail("the game logged: " + line);
-        if (line.rfind("autoplay ", 0) != 0) return false;
+        if (line.rfind("autoplay ", 0) != 0 || line.rfind("autoplay done:", 0) == 0) return false;
         const auto f = Fields(line);
         if (f.count("level")) {
             const int level = Int(f, "level", line), pay = Int(f, "pay", line),
