@@ -14,6 +14,10 @@
 
 #include "game/rewards/RewardsContent.h"
 #include "game/scenes/TruckCatalogue.h"
+#if __has_include("game/scenes/LevelCatalogue.h")
+#include "game/scenes/LevelCatalogue.h"
+#define ROADHAUL_HAS_LEVELS 1
+#endif
 
 namespace {
 
@@ -65,6 +69,17 @@ void Rewards(const std::string& text) {
         if (d.type != game::RewardType::GOLD && d.type != game::RewardType::CASH) Broken();
 }
 
+#ifdef ROADHAUL_HAS_LEVELS
+void Levels(const std::string& text) {
+    try {
+        for (const auto& level : game::ParseLevelCatalogue(text, "levels.json"))
+            if (level.name.empty() || !std::isfinite(level.levelTime) || !(level.levelTime > 0)) Broken();
+    } catch (const game::LevelCatalogueError& e) {
+        if (std::strncmp(e.what(), "levels.json: ", 13) != 0) Broken();
+    }
+}
+#endif
+
 struct Loader {
     const char* name;
     std::function<void(const std::string&)> load;
@@ -73,6 +88,9 @@ struct Loader {
 const Loader kLoaders[] = {
     {"trucks", Trucks},
     {"rewards", Rewards},
+#ifdef ROADHAUL_HAS_LEVELS
+    {"levels", Levels},
+#endif
 };
 
 const Loader& Chosen() {
