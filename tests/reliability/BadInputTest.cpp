@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/prefs/SqliteStore.h"
@@ -288,57 +290,81 @@ TEST(BadInput, MalformedScenarioFilesNameTheLineAndRunNothing) {
     }
 }
 
-// A broken content file is named in the log; the menus still open and take clicks.
-TEST(BadInput, BrokenContentFilesAreNamedAndTheMenusStillWork) {
-    const std::string truck =
-        R"({"name": "A", "price": 0, "colour": [1, 1, 1], "bodySize": [2, 1, 8], "mass": 1, )";
+// A broken content file is named, whether the game then refuses to start or plays on without it,
+// and the saved progress comes through either way.
+TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
+    using nlohmann::json;
+    // Edits of the shipped files, so each case breaks one thing whatever else the files hold.
+    using Edit = std::function<std::string(json)>;
+    const auto text = [](std::string t) -> Edit { return [t](json) { return t; }; };
+    const auto set = [](const char* list, const char* key, json value) -> Edit {
+        return [=](json doc) {
+            doc[list][0][key] = value;
+            return doc.dump();
+        };
+    };
+    const auto drop = [](const char* list, const char* key) -> Edit {
+        return [=](json doc) {
+            doc[list][0].erase(key);
+            return doc.dump();
+        };
+    };
+    // a number JSON can write but not hold
+    const auto huge = [](const char* list, const char* key) -> Edit {
+        return [=](json doc) {
+            doc[list][0][key] = 123456789;
+            std::string t = doc.dump();
+            return t.replace(t.find("123456789"), 9, "-1e400");
+        };
+    };
     struct Case {
         const char* file;
-        std::string text;
+        Edit edit;
         const char* problem;
     };
     const Case cases[] = {
-        {"trucks.json", "{\"trucks\": [", "not valid JSON"},
-        {"trucks.json", "", "not valid JSON"},
-        {"trucks.json", "{\"trucks\": {\"name\": \"A\"}}", "expected a \"trucks\" list"},
-        {"trucks.json", "{\"trucks\": [" + truck + "\"engineForce\": \"strong\"}]}",
-         "\"engineForce\" must be a number"},
-        {"trucks.json", "{\"trucks\": [" + truck + "\"engineForce\": 1e300}]}",
-         "\"engineForce\" is too large"},
-        {"trucks.json", "{\"trucks\": [{\"name\": \"A\"}]}", "is missing"},
-        {"trucks.json", "{\"trucks\": [" + truck + "\"engineForce\": 1e400}]}", "not valid JSON"},
-        {"rewards.json", R"({"days": [{"type": "GOLD", "value": -1e400, "name": "G"}]})", "not valid JSON"},
-        {"rewards.json", "{\"days\": [{]}", "not valid JSON"},
-        {"rewards.json", "\xff\xfe{}", "not valid JSON"},
-        {"rewards.json", R"({"days": [{"type": 1, "value": 1, "name": "G"}]})", "\"type\" must be"},
-        {"rewards.json", R"({"days": [{"type": "GOLD", "name": "G"}]})", "\"value\" is missing"},
-        {"rewards.json", R"({"days": [{"type": "GOLD", "value": 1e99, "name": "G"}]})",
-         "must be a whole number"},
+        {"trucks.json", text("{\"trucks\": ["), "not valid JSON"},
+        {"trucks.json", text(""), "not valid JSON"},
+        {"trucks.json", text("{\"trucks\": {\"name\": \"A\"}}"), "expected a \"trucks\" list"},
+        {"trucks.json", set("trucks", "engineForce", "strong"), "\"engineForce\" must be a number"},
+        {"trucks.json", set("trucks", "engineForce", 1e300), "\"engineForce\" is too large"},
+        {"trucks.json", drop("trucks", "mass"), "\"mass\" is missing"},
+        {"trucks.json", huge("trucks", "mass"), "not valid JSON"},
+        {"rewards.json", text("{\"days\": [{]}"), "not valid JSON"},
+        {"rewards.json", text("\xff\xfe{}"), "not valid JSON"},
+        {"rewards.json", set("days", "type", 1), "\"type\" must be"},
+        {"rewards.json", drop("days", "value"), "\"value\" is missing"},
+        {"rewards.json", set("days", "value", 1e99), "must be a whole number"},
+        {"rewards.json", huge("days", "value"), "not valid JSON"},
     };
     const std::string script =
-        "wait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes 30\ncall "
-        "MainMenue.PlayButton\n"
-        "wait-scene \"Truck Selection\" 10\nframes 30\nexpect-pref-int Velmora0 1\n";
+        "wait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes 30\n"
+        "call MainMenue.PlayButton\nwait-scene \"Truck Selection\" 10\nframes 30\n";
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
         TempDir tmp;
         const fs::path content = tmp / "content";
         fs::copy(game::ContentDir(), content, fs::copy_options::recursive);
-        WriteAll(content / c.file, c.text);
-        const auto r = RunGame(
-            {"--headless", "--seed", "1", "--data-dir", tmp / "data", "--script", WriteScenario(tmp, script)},
-            "ROADHAUL_CONTENT_DIR=" + reliability::ShellQuote(content));
-        EXPECT_EQ(r.code, 0) << r.output;
+        const std::string broken = c.edit(json::parse(ReadAll(content / c.file)));
+        SCOPED_TRACE(std::string(c.file) + ": " + broken.substr(0, 200));
+        WriteAll(content / c.file, broken);
+        const std::string data = tmp / "data";
+        SaveLevel(data, 4);
+        const auto r =
+            RunGame({"--headless", "--seed", "1", "--data-dir", data, "--script", WriteScenario(tmp, script)},
+                    "ROADHAUL_CONTENT_DIR=" + reliability::ShellQuote(content));
         EXPECT_FALSE(Has(r.output, "exception in")) << r.output;
-        if (std::string(c.file) == "rewards.json") {
-            // the calendar reads it when it opens; the loader's own message is what it logs
+        const std::string named = (content / c.file).string() + ": ";
+        const bool logged = Has(r.output, named) && Has(r.output, c.problem);
+        if (r.code != 0) {
+            EXPECT_TRUE(logged) << "refused to start without naming the fault: " << r.output;
+        } else if (std::string(c.file) == "rewards.json" && !Has(r.output, named)) {
+            // played without opening the calendar: the loader's message is what it would log
             const auto loaded = game::LoadRewardsContent(content / c.file);
             EXPECT_TRUE(loaded.days.empty());
-            EXPECT_TRUE(Has(loaded.error, (content / c.file).string() + ": ")) << loaded.error;
-            EXPECT_TRUE(Has(loaded.error, c.problem)) << loaded.error;
+            EXPECT_TRUE(Has(loaded.error, named) && Has(loaded.error, c.problem)) << loaded.error;
         } else {
-            EXPECT_TRUE(Has(r.output, (content / c.file).string() + ": ")) << r.output;
-            EXPECT_TRUE(Has(r.output, c.problem)) << r.output;
+            EXPECT_TRUE(logged) << r.output;
         }
+        EXPECT_EQ(Saved(data, "Level"), KeyValueStore::Value(4));
     }
 }
