@@ -13,12 +13,14 @@ namespace engine {
 std::string DefaultDataDir();
 
 // Saved values in <data dir>/progress.db (SQLite, WAL, synchronous=FULL). Reads are served from
-// memory; every change is committed before Set or Delete returns. Trouble never reaches the caller:
-// a damaged file is moved aside and play starts from defaults, an unusable folder or a failed write
-// leaves the values in memory for the run, and each of these is one log line.
+// memory; every change is committed before Set or Delete returns (in a batch, before EndBatch).
+// Trouble never reaches the caller: a damaged file is moved aside and play starts from defaults,
+// an unusable folder or a failed write leaves the values in memory for the run, and each of these
+// is one log line.
 //
 // Several processes may share a folder (SQLite's locks, a busy timeout); each sees the file as it
-// was when it opened, and the last write of a key wins. Main thread only.
+// was when it opened, and the last write of a key wins, which is why the game holds a
+// DataFolderLock. Main thread only.
 class SqliteStore final : public KeyValueStore {
 public:
     static constexpr const char* kFileName = "progress.db";
