@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -6,6 +7,24 @@
 #include "app/Autoplay.h"
 #include "app/GameApp.h"
 #include "app/Windowed.h"
+#include "engine/prefs/SqliteStore.h"
+
+namespace {
+
+// CLI::Range lets NaN through: no comparison with it is true
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        double v = 0;
+        if (CLI::detail::lexical_cast(text, v) && !std::isfinite(v))
+            return "Value " + text + " is not a finite number";
+        return {};
+    },
+    "FINITE");
+
+const CLI::Validator kNotEmpty([](std::string& text) { return text.empty() ? "must not be empty" : ""; },
+                               "NOT EMPTY");
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Roadhaul: drive the truck to the finish before the clock and the fuel run out."};
@@ -14,10 +33,9 @@ int main(int argc, char** argv) {
     double seconds = -1;
     uint32_t seed = 0;
     cli.add_flag("--headless", o.headless, "Run without a window or sound device, on virtual time");
-    cli.add_option("--data-dir", o.dataDir,
-                   "Folder of the saved progress (default: $XDG_DATA_HOME/roadhaul)");
-    cli.add_option("--locale", o.locale,
-                   "Regional formats, e.g. en_US or de_DE (default: from the environment)");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/roadhaul)")
+        ->check(kNotEmpty);
+    cli.add_option("--locale", o.locale, "Regional formats, e.g. en_US or de_DE (default: from the environment)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the shared random generator");
     std::string window;
     cli.add_option("--window", window, "Window size, e.g. 1280x720");
@@ -25,12 +43,12 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window when the run ends");
     auto* fixedDt =
         cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame (with a window: unthrottled)")
-            ->check(CLI::Range(0.001, 0.1));
+            ->check(kFinite & CLI::Range(0.001, 0.1));
     cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(10, 480));
     cli.add_option("--frames", frames, "Stop after this many frames")
         ->check(CLI::Range(int64_t(0), int64_t(1) << 40));
     cli.add_option("--seconds", seconds, "Stop after this many seconds of (virtual) time")
-        ->check(CLI::Range(0.0, 1e7));
+        ->check(kFinite & CLI::Range(0.0, 1e7));
     cli.add_option("--script", o.script, "Scenario file to run")->check(CLI::ExistingFile);
     cli.add_option("--log", o.logFile, "Also write the log to this file");
     cli.add_option("--ads", o.ads,
@@ -62,6 +80,15 @@ int main(int argc, char** argv) {
     if (!window.empty() && !app::ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
         std::cout << "--window: expected a size like 1280x720, found " << window << std::endl;
         return 2;
+    }
+    // a second game on the same folder would overwrite the first one's progress
+    if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir();
+    engine::DataFolderLock lock(o.dataDir);
+    if (lock.state() == engine::DataFolderLock::State::Busy) {
+        std::cerr << "roadhaul: the data folder " << o.dataDir << " is in use by another roadhaul"
+                  << (lock.holder().empty() ? "" : " (process " + lock.holder() + ")")
+                  << "; close it first or pass another --data-dir" << std::endl;
+        return 3;
     }
     o.virtualTime = fixedDt->count() > 0;
     return app::RunGame(o);

@@ -1,5 +1,7 @@
 #include "engine/core/Scheduler.h"
 
+#include <algorithm>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 
@@ -9,20 +11,35 @@ Scheduler::~Scheduler() { Clear(); }
 
 void Scheduler::Clear() {
     for (auto& [id, r] : records_)
-        for (auto h : r->stack) h.destroy();
+        for (auto h : r.stack) h.destroy();
     records_.clear();
     game_ = Heap();
     real_ = Heap();
+    calls_.clear();
+    freeCalls_.clear();
     frames_.clear();
     polls_.clear();
     deferred_.clear();
 }
 
 void Scheduler::Push(Heap& heap, Item item) {
-    if (inPhase_)
-        deferred_.emplace_back(&heap == &game_, std::move(item));
-    else
-        heap.push(std::move(item));
+    if (inPhase_) {
+        deferred_.emplace_back(&heap == &game_, item);
+    } else {
+        heap.push_back(item);
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
+}
+
+uint64_t Scheduler::Park(Call call) {
+    if (freeCalls_.empty()) {
+        calls_.push_back(std::move(call));
+        return calls_.size() - 1;
+    }
+    const uint64_t slot = freeCalls_.back();
+    freeCalls_.pop_back();
+    calls_[slot] = std::move(call);
+    return slot;
 }
 
 void Scheduler::Invoke(Behaviour& owner, const std::string& name, double delay, double repeat) {
@@ -30,23 +47,21 @@ void Scheduler::Invoke(Behaviour& owner, const std::string& name, double delay, 
         Debug::Log("Invoke: " + owner.typeName() + " has no operation \"" + name + "\"");
         return;
     }
-    Push(game_, Item{gameNow_ + std::max(0.0, delay), NextSeq(), Kind::Invoke, 0, Ref<Behaviour>(&owner), name,
-                     repeat});
+    const uint64_t slot = Park(Call{Ref<Behaviour>(&owner), name, repeat});
+    Push(game_, Item{gameNow_ + std::max(0.0, delay), NextSeq(), slot, Kind::Invoke});
 }
 
 CoroutineId Scheduler::Start(Behaviour& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
-    auto rec = std::make_unique<CoroutineRecord>();
-    rec->id = ++nextId_;
-    rec->owner = Ref<Behaviour>(&owner);
-    rec->ownerRaw = &owner;
-    rec->scheduler = this;
-    rec->stack.push_back(h);
-    h.promise().record = rec.get();
-    CoroutineRecord& r = *rec;
-    records_.emplace(r.id, std::move(rec));
-    const CoroutineId id = r.id;
+    const CoroutineId id = ++nextId_;
+    CoroutineRecord& r = records_[id];  // map nodes keep their address: the promise points here
+    r.id = id;
+    r.owner = Ref<Behaviour>(&owner);
+    r.ownerRaw = &owner;
+    r.scheduler = this;
+    r.stack.push_back(h);
+    h.promise().record = &r;
     Step(r);
     return id;
 }
@@ -97,7 +112,7 @@ void Scheduler::Finish(CoroutineRecord& r) {
 void Scheduler::Stop(CoroutineId id) {
     auto it = records_.find(id);
     if (it == records_.end()) return;
-    CoroutineRecord& r = *it->second;
+    CoroutineRecord& r = it->second;
     r.stopped = true;
     if (!r.running) Finish(r);  // a running routine finishes when its step returns
 }
@@ -105,16 +120,16 @@ void Scheduler::Stop(CoroutineId id) {
 void Scheduler::StopAll(const Behaviour& owner) {
     std::vector<CoroutineId> ids;
     for (auto& [id, r] : records_)
-        if (r->ownerRaw == &owner) ids.push_back(id);
+        if (r.ownerRaw == &owner) ids.push_back(id);
     for (auto id : ids) Stop(id);
 }
 
 void Scheduler::WaitGame(CoroutineRecord& r, double seconds) {
-    Push(game_, Item{gameNow_ + seconds, NextSeq(), Kind::Resume, r.id, {}, {}, -1});
+    Push(game_, Item{gameNow_ + seconds, NextSeq(), r.id, Kind::Resume});
 }
 
 void Scheduler::WaitReal(CoroutineRecord& r, double seconds) {
-    Push(real_, Item{realNow_ + seconds, NextSeq(), Kind::Resume, r.id, {}, {}, -1});
+    Push(real_, Item{realNow_ + seconds, NextSeq(), r.id, Kind::Resume});
 }
 
 void Scheduler::WaitFrame(CoroutineRecord& r) { frames_.emplace_back(r.id, frame_); }
@@ -126,7 +141,7 @@ void Scheduler::WaitFor(CoroutineRecord& r, std::function<bool()> condition) {
 void Scheduler::Resume(CoroutineId id) {
     auto it = records_.find(id);
     if (it == records_.end()) return;  // stopped meanwhile
-    CoroutineRecord& r = *it->second;
+    CoroutineRecord& r = it->second;
     if (!r.owner) {  // its behaviour is gone
         Finish(r);
         return;
@@ -134,35 +149,38 @@ void Scheduler::Resume(CoroutineId id) {
     Step(r);
 }
 
-void Scheduler::Fire(Item& item, bool gameClock) {
+void Scheduler::Fire(const Item& item, bool gameClock) {
     if (item.kind == Kind::Resume) {
-        Resume(item.record);
+        Resume(item.target);
         return;
     }
-    Behaviour* b = item.owner.get();
-    auto cancelled = [&] { return item.seq <= b->cancelAllSeq() || item.seq <= b->cancelSeqOf(item.name); };
+    // the slot is free again once the call has left it; a repeat takes a new one
+    Call call = std::move(calls_[item.target]);
+    calls_[item.target] = Call{};
+    freeCalls_.push_back(item.target);
+    Behaviour* b = call.owner.get();
+    auto cancelled = [&] { return item.seq <= b->cancelAllSeq() || item.seq <= b->cancelSeqOf(call.name); };
     if (!b || cancelled()) return;
     try {
-        b->CallMethod(item.name);
+        b->CallMethod(call.name);
     } catch (const std::exception& e) {
-        Debug::Log("exception in " + b->typeName() + "." + item.name + ": " + e.what());
+        Debug::Log("exception in " + b->typeName() + "." + call.name + ": " + e.what());
     } catch (...) {
-        Debug::Log("exception in " + b->typeName() + "." + item.name);
+        Debug::Log("exception in " + b->typeName() + "." + call.name);
     }
-    if (item.repeat >= 0 && item.owner && !cancelled()) {
-        Item next = item;
-        next.due = item.due + std::max(item.repeat, 1e-6);
-        next.seq = NextSeq();
-        Push(gameClock ? game_ : real_, std::move(next));
+    if (call.repeat >= 0 && call.owner && !cancelled()) {
+        const double due = item.due + std::max(call.repeat, 1e-6);
+        Push(gameClock ? game_ : real_, Item{due, NextSeq(), Park(std::move(call)), Kind::Invoke});
     }
 }
 
 void Scheduler::RunDue() {
     inPhase_ = true;
     auto drain = [&](Heap& heap, double now, bool gameClock) {
-        while (!heap.empty() && heap.top().due <= now) {
-            Item item = heap.top();
-            heap.pop();
+        while (!heap.empty() && heap.front().due <= now) {
+            std::pop_heap(heap.begin(), heap.end(), Later{});
+            const Item item = heap.back();
+            heap.pop_back();
             Fire(item, gameClock);
         }
     };
@@ -196,7 +214,11 @@ void Scheduler::RunDue() {
         }
     }
     inPhase_ = false;
-    for (auto& [gameClock, item] : deferred_) (gameClock ? game_ : real_).push(std::move(item));
+    for (auto& [gameClock, item] : deferred_) {
+        Heap& heap = gameClock ? game_ : real_;
+        heap.push_back(item);
+        std::push_heap(heap.begin(), heap.end(), Later{});
+    }
     deferred_.clear();
 }
 

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,32 +65,39 @@ public:
 
 private:
     enum class Kind : uint8_t { Invoke, Resume };
+    // Heap entries are small and trivially copied, so sifting a heap of a long pause's worth of
+    // steps moves 32 bytes a level; what a delayed call by name needs waits in a slot beside it.
     struct Item {
         double due;
         uint64_t seq;
+        uint64_t target;  // Resume: the coroutine id; Invoke: the slot
         Kind kind;
-        CoroutineId record;  // Resume
-        Ref<Behaviour> owner;  // Invoke
+    };
+    struct Call {
+        Ref<Behaviour> owner;
         std::string name;
-        double repeat;
+        double repeat = -1;
     };
     struct Later {
         bool operator()(const Item& a, const Item& b) const {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
-    using Heap = std::priority_queue<Item, std::vector<Item>, Later>;
+    using Heap = std::vector<Item>;  // a min-heap through std::push_heap / std::pop_heap with Later
 
     void Push(Heap& heap, Item item);
-    void Fire(Item& item, bool gameClock);
+    uint64_t Park(Call call);
+    void Fire(const Item& item, bool gameClock);
     void Resume(CoroutineId id);
     void Step(CoroutineRecord& r);
     void Finish(CoroutineRecord& r);
 
     Heap game_, real_;
+    std::vector<Call> calls_;
+    std::vector<uint64_t> freeCalls_;
     std::vector<std::pair<CoroutineId, uint64_t>> frames_;
     std::vector<std::pair<CoroutineId, std::function<bool()>>> polls_;
-    std::unordered_map<CoroutineId, std::unique_ptr<CoroutineRecord>> records_;
+    std::unordered_map<CoroutineId, CoroutineRecord> records_;
     std::vector<std::pair<bool, Item>> deferred_;  // (game clock?, item) scheduled during RunDue
     bool inPhase_ = false;
     double gameNow_ = 0, realNow_ = 0;

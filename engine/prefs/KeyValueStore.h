@@ -25,6 +25,12 @@ public:
 
     // Whether writes reach permanent storage.
     virtual bool persistent() const = 0;
+
+    // Changes made between these reach permanent storage together or not at all, so a crash
+    // cannot keep half of them (a price paid without the truck). Nested pairs join the outer one;
+    // EndBatch of the outermost returns whether the changes were made permanent.
+    virtual void BeginBatch() {}
+    virtual bool EndBatch() { return persistent(); }
 };
 
 }  // namespace engine

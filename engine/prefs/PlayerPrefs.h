@@ -23,6 +23,19 @@ public:
 
     KeyValueStore& store() const { return *store_; }
 
+    // Writes that belong together, for as long as it lives: all of them survive a crash or none.
+    //   engine::PlayerPrefs::Batch together(engine::Prefs());
+    class Batch {
+    public:
+        explicit Batch(PlayerPrefs& prefs) : store_(prefs.store_) { store_->BeginBatch(); }
+        ~Batch() { store_->EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        std::shared_ptr<KeyValueStore> store_;
+    };
+
     // The service of World::Current(); a World without one gets one over a MemoryStore.
     // Throws, as World::Current() does, when no World is running.
     static PlayerPrefs& Current();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -438,9 +439,22 @@ bool SqliteStore::Delete(std::string_view key) {
     return Save(key);
 }
 
+bool SqliteStore::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return persistent();
+    if (!db_) return false;
+    if (pending_.empty() || db_->Commit(pending_, cache_)) {
+        pending_.clear();
+        return true;
+    }
+    Debug::Log("saved progress: " + std::to_string(pending_.size()) + " changes could not be written to " +
+               db_->path + " (" + db_->error + "); they are kept in memory and written with the next change");
+    return false;
+}
+
 bool SqliteStore::Save(std::string_view key) {
     if (!db_) return false;
     pending_.emplace(key);
+    if (batchDepth_ > 0) return true;
     if (db_->Commit(pending_, cache_)) {
         pending_.clear();
         return true;
@@ -448,6 +462,35 @@ bool SqliteStore::Save(std::string_view key) {
     Debug::Log("saved progress: \"" + std::string(key) + "\" could not be written to " + db_->path + " (" +
                db_->error + "); it is kept in memory and written with the next change");
     return false;
+}
+
+DataFolderLock::DataFolderLock(const std::string& dataDir) {
+    std::string err;
+    if (dataDir.empty() || !MakeFolder(dataDir, err)) return;
+    const std::string path = JoinPath(dataDir, kFileName);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        if (busy) {
+            char text[32] = {};
+            const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+            for (ssize_t i = 0; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+                holder_ += text[i];
+        }
+        ::close(fd_);
+        fd_ = -1;
+        state_ = busy ? State::Busy : State::Unusable;
+        return;
+    }
+    // the id is for the message of a second process only; failing to write it changes nothing
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) < 0) holder_.clear();
+    state_ = State::Held;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string DefaultDataDir() {

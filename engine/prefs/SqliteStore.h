@@ -13,12 +13,14 @@ namespace engine {
 std::string DefaultDataDir();
 
 // Saved values in <data dir>/progress.db (SQLite, WAL, synchronous=FULL). Reads are served from
-// memory; every change is committed before Set or Delete returns. Trouble never reaches the caller:
-// a damaged file is moved aside and play starts from defaults, an unusable folder or a failed write
-// leaves the values in memory for the run, and each of these is one log line.
+// memory; every change is committed before Set or Delete returns (in a batch, before EndBatch).
+// Trouble never reaches the caller: a damaged file is moved aside and play starts from defaults,
+// an unusable folder or a failed write leaves the values in memory for the run, and each of these
+// is one log line.
 //
 // Several processes may share a folder (SQLite's locks, a busy timeout); each sees the file as it
-// was when it opened, and the last write of a key wins. Main thread only.
+// was when it opened, and the last write of a key wins, which is why the game holds a
+// DataFolderLock. Main thread only.
 class SqliteStore final : public KeyValueStore {
 public:
     static constexpr const char* kFileName = "progress.db";
@@ -36,6 +38,8 @@ public:
     bool Delete(std::string_view key) override;
     std::vector<std::string> Keys() const override { return cache_.Keys(); }
     bool persistent() const override { return db_ != nullptr; }
+    void BeginBatch() override { ++batchDepth_; }
+    bool EndBatch() override;
 
 private:
     struct Db;
@@ -51,6 +55,35 @@ private:
     MemoryStore cache_;
     // Keys whose value in memory may differ from the file (a write failed); retried with every write.
     std::unordered_set<std::string> pending_;
+    int batchDepth_ = 0;  // inside a batch, changes wait in pending_ for its end
+};
+
+// One running game per data folder: each keeps its values in memory and writes them back key by
+// key, so two at once would overwrite each other's counters. The lock is an flock on
+// <data dir>/roadhaul.lock, which the system drops when the holder dies, even by SIGKILL.
+class DataFolderLock {
+public:
+    enum class State {
+        Held,      // this process has the folder
+        Busy,      // another process has it
+        Unusable,  // no lock could be made (no folder, not a folder, read-only...); the store says why
+    };
+    static constexpr const char* kFileName = "roadhaul.lock";
+
+    // Makes the folder (owner-only) when missing; never blocks.
+    explicit DataFolderLock(const std::string& dataDir);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    State state() const { return state_; }
+    // Busy: the holder's process id as it wrote it, empty when unknown.
+    const std::string& holder() const { return holder_; }
+
+private:
+    int fd_ = -1;
+    State state_ = State::Unusable;
+    std::string holder_;
 };
 
 }  // namespace engine

@@ -265,6 +265,7 @@ void GameManager::LevelCompleted() {
     finalScore = bonus + earning;
     // saved before any panel shows, so leaving the scene early keeps the pay and the unlock
     engine::PlayerPrefs& prefs = engine::Prefs();
+    const engine::PlayerPrefs::Batch together(prefs);  // the pay and the unlock survive a crash together
     prefs.SetInt(keys::Cash, finalScore);
     TotalCash = prefs.GetInt(keys::TotalCash) + prefs.GetInt(keys::Cash);
     prefs.SetInt(keys::TotalCash, TotalCash);

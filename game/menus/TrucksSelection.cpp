@@ -155,6 +155,7 @@ void TrucksSelection::BuyButton() {
     const int cash = TotalCash();
     if (Owned(vehicleIndex) == 0 && cash >= price) {
         const int left = cash - price;
+        const engine::PlayerPrefs::Batch together(engine::Prefs());  // a crash keeps both or neither
         engine::Prefs().SetInt(keys::TotalCash, left);
         engine::Prefs().SetInt(keys::TruckKey(vehicleIndex), 1);
         SetText(Earning, std::to_string(left) + " $");

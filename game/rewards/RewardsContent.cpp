@@ -61,7 +61,7 @@ RewardsContent LoadRewardsContent(const std::filesystem::path& file) {
     json doc;
     try {
         doc = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // out_of_range too, for a number like 1e400
         return fail(std::string("not valid JSON (") + e.what() + ")");
     }
 

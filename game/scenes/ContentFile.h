@@ -64,6 +64,7 @@ public:
         const json& v = Field(obj, key);
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0)
             Fail(Quoted(key) + " must be a number above 0");
+        if (v.get<double>() > std::numeric_limits<float>::max()) Fail(Quoted(key) + " is too large");
         return v.get<float>();
     }
 
@@ -104,6 +105,8 @@ json Parse(const std::string& text, const std::string& fileName) {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         throw Error(fileName + ": not valid JSON at byte " + std::to_string(e.byte));
+    } catch (const json::exception&) {  // a number like 1e400
+        throw Error(fileName + ": not valid JSON (a number out of range)");
     }
 }
 

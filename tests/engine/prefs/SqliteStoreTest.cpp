@@ -162,6 +162,58 @@ TEST(SqliteStore, WriteSurvivesSigkillRightAfterSetReturns) {
     EXPECT_TRUE(Debug::Lines().empty());
 }
 
+TEST(SqliteStore, ABatchSurvivesAKillWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool ended;  // the outermost batch ended before the kill
+        Values want;
+    };
+    const Values before = {{"TotalCash", 900}};
+    const Values bought = {{"TotalCash", 100}, {"Velmora1", 1}, {"SelectedVehicle", 2}};
+    for (const Case& c : {Case{"killed inside the batch", false, before}, Case{"killed after it", true, bought}}) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        {
+            auto s = SqliteStore::Open(tmp.path());
+            ASSERT_TRUE(s->Set("TotalCash", 900));
+        }
+        ASSERT_TRUE(WriteThenKill(tmp.path(), [&](KeyValueStore& s) {
+            s.BeginBatch();
+            bool ok = s.Set("TotalCash", 100);
+            s.BeginBatch();  // joins the outer one
+            ok = ok && s.Set("Velmora1", 1) && s.EndBatch();
+            ok = ok && s.Set("SelectedVehicle", 2) && s.Get("Velmora1") == Value(1);  // reads see it at once
+            return c.ended ? ok && s.EndBatch() : ok;
+        }));
+        Debug::Clear();
+        auto s = SqliteStore::Open(tmp.path());
+        EXPECT_EQ(Contents(*s), c.want);
+        EXPECT_TRUE(Debug::Lines().empty());
+    }
+}
+
+TEST(SqliteStore, AFailedBatchIsLoggedOnceAndWrittenWithTheNextChange) {
+    TempDir tmp;
+    auto s = SqliteStore::Open(tmp.path(), /*busyTimeoutMs=*/0);
+    ASSERT_TRUE(s->Set("Old", 1));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(std::string(tmp / SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Debug::Clear();
+    s->BeginBatch();
+    s->Set("TotalCash", 5);
+    s->Set("Velmora2", 1);
+    EXPECT_FALSE(s->EndBatch());
+    const auto lines = Debug::Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("2 changes could not be written"), std::string::npos) << lines[0];
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(s->Set("Level", 1));
+    EXPECT_EQ(Contents(*SqliteStore::Open(tmp.path())),
+              (Values{{"Level", 1}, {"Old", 1}, {"TotalCash", 5}, {"Velmora2", 1}}));
+}
+
 TEST(SqliteStore, DamagedFileIsMovedAsideAndPlayStartsFromDefaults) {
     struct Case {
         const char* name;

@@ -1,0 +1,370 @@
+// The game meets bad input from outside: what the player's machine holds (store, data folder),
+// what QA hands it (scenario files, the command line) and what the designers ship (content).
+// Each must end in a clear message, and saved progress must come through untouched.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/prefs/SqliteStore.h"
+#include "game/rewards/RewardsContent.h"
+#include "tests/engine/prefs/TempDir.h"
+#include "tests/reliability/Run.h"
+
+using engine::DataFolderLock;
+using engine::KeyValueStore;
+using engine::SqliteStore;
+using prefs_test::ReadAll;
+using prefs_test::TempDir;
+using prefs_test::WriteAll;
+using reliability::RunGame;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string WriteScenario(const TempDir& tmp, const std::string& text) {
+    const std::string path = tmp / "run.scn";
+    WriteAll(path, text);
+    return path;
+}
+
+void SaveLevel(const std::string& dir, int level) {
+    auto s = SqliteStore::Open(dir);
+    ASSERT_TRUE(s->Set("Level", level));
+    ASSERT_TRUE(s->Set("Velmora0", 1));
+}
+
+std::optional<KeyValueStore::Value> Saved(const std::string& dir, const std::string& key) {
+    return SqliteStore::Open(dir)->Get(key);
+}
+
+}  // namespace
+
+TEST(DataFolderLock, OneHolderAtATimeAndADeadHolderLetsGo) {
+    TempDir tmp;
+    const std::string dir = tmp / "data";
+    {
+        DataFolderLock first(dir);
+        ASSERT_EQ(first.state(), DataFolderLock::State::Held);
+        DataFolderLock second(dir);  // another open file, so it conflicts even in this process
+        EXPECT_EQ(second.state(), DataFolderLock::State::Busy);
+        EXPECT_EQ(second.holder(), std::to_string(::getpid()));
+    }
+    EXPECT_EQ(DataFolderLock(dir).state(), DataFolderLock::State::Held);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        DataFolderLock held(dir);
+        const char c = held.state() == DataFolderLock::State::Held ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(DataFolderLock(dir).state(), DataFolderLock::State::Busy);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(DataFolderLock(dir).state(), DataFolderLock::State::Held);
+
+    WriteAll(tmp / "file", "x");
+    EXPECT_EQ(DataFolderLock(tmp / "file").state(), DataFolderLock::State::Unusable);
+    EXPECT_EQ(DataFolderLock("").state(), DataFolderLock::State::Unusable);
+    EXPECT_EQ(ReadAll(tmp / "file"), "x");
+}
+
+TEST(BadInput, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsItsProgress) {
+    TempDir tmp;
+    const std::string dir = tmp / "data";
+    // the first game writes a value, then plays on until it is killed
+    const std::string script = WriteScenario(tmp, "set-pref-int Level 7\nframes 1\nframes 2000000000\n");
+    const pid_t first = ::fork();
+    if (first == 0) {
+        ::execl(ROADHAUL_EXE, ROADHAUL_EXE, "--headless", "--fixed-dt", "0.1", "--data-dir", dir.c_str(),
+                "--script", script.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    bool written = false;
+    for (int i = 0; i < 500 && !written; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        written =
+            fs::exists(dir + "/" + SqliteStore::kFileName) && Saved(dir, "Level") == KeyValueStore::Value(7);
+    }
+    ASSERT_TRUE(written);
+
+    const auto second = RunGame({"--headless", "--frames", "10", "--data-dir", dir});
+    EXPECT_EQ(second.code, 3);
+    EXPECT_TRUE(Has(second.output, "roadhaul: the data folder " + dir +
+                                       " is in use by another roadhaul (process " + std::to_string(first) +
+                                       "); close it first or pass another --data-dir"))
+        << second.output;
+
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    const auto third = RunGame({"--headless", "--data-dir", dir, "--script",
+                                WriteScenario(tmp, "expect-pref-int Level 7\nframes 1\n")});
+    EXPECT_EQ(third.code, 0) << third.output;
+}
+
+TEST(BadInput, CommandLineValuesOutOfRangeAreRefusedByName) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fps", "5"}, "--fps: Value 5 not in range 10 to 480"},
+        {{"--fps", "100000"}, "--fps: Value 100000 not in range"},
+        {{"--fps", "fast"}, "--fps: Value fast not in range"},
+        {{"--fixed-dt", "0"}, "--fixed-dt: Value 0 not in range"},
+        {{"--fixed-dt", "-0.01"}, "--fixed-dt: Value -0.01 not in range"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt: Value nan is not a finite number"},
+        {{"--fixed-dt", "inf"}, "Value inf is not a finite number"},
+        {{"--frames", "-1"}, "--frames: Value -1 not in range"},
+        {{"--frames", "99999999999999999999"}, "--frames"},
+        {{"--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
+        {{"--seconds", "-3"}, "--seconds: Value -3 not in range"},
+        {{"--seconds", "1e300"}, "--seconds: Value 1e300 not in range"},
+        {{"--seed", "-1"}, "Could not convert: --seed = -1"},
+        {{"--seed", "4294967296"}, "Could not convert: --seed = 4294967296"},
+        {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn"},
+        {{"--data-dir="}, "--data-dir"},
+        {{"--no-such-option"}, "The following argument was not expected: --no-such-option"},
+    };
+    TempDir tmp;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "1"};
+        if (c.args[0] != "--data-dir=") args.insert(args.end(), {"--data-dir", tmp / "data"});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = RunGame(args);
+        EXPECT_NE(r.code, 0) << c.args[0] << " " << r.output;
+        EXPECT_TRUE(Has(r.output, c.message)) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "data/progress.db"));  // refused before anything was opened
+}
+
+TEST(BadInput, AStoreThatCannotBeUsedIsNamedAndItsBytesAreKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> damage;
+        const char* message;
+        bool movedAside;
+    };
+    const std::string db = SqliteStore::kFileName;
+    const auto truncate = [&](const std::string& dir) {
+        {
+            auto s = SqliteStore::Open(dir);
+            for (int i = 0; i < 40; ++i)
+                ASSERT_TRUE(s->Set("key" + std::to_string(i), std::string(1500, 'k')));
+        }
+        const std::string path = dir + "/" + db;
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fs::file_size(path) / 2)), 0);
+    };
+    const Case cases[] = {
+        {"garbage", [&](const std::string& d) { WriteAll(d + "/" + db, std::string(3000, '?')); },
+         "could not be read", true},
+        {"zero-length", [&](const std::string& d) { WriteAll(d + "/" + db, ""); },
+         "could not be read (the file is empty)", true},
+        {"truncated", truncate, "could not be read", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const std::string dir = tmp / "data";
+        fs::create_directories(dir);
+        c.damage(dir);
+        const std::string before = ReadAll(dir + "/" + db);
+        const auto r =
+            RunGame({"--headless", "--data-dir", dir, "--script",
+                     WriteScenario(tmp, "set-pref-int Cash 5\nframes 5\nexpect-pref-int Cash 5\n")});
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_TRUE(Has(r.output, "saved progress: " + dir + "/" + db + " " + c.message)) << r.output;
+        EXPECT_TRUE(Has(r.output, "moved it to progress.db.corrupt-")) << r.output;
+        std::string moved;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().starts_with("progress.db.corrupt-") &&
+                !e.path().filename().string().ends_with("-wal") &&
+                !e.path().filename().string().ends_with("-shm"))
+                moved = e.path();
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(ReadAll(moved), before);
+        EXPECT_EQ(Saved(dir, "Cash"), KeyValueStore::Value(5));  // the new file took the run's values
+    }
+}
+
+TEST(BadInput, ALockedStoreOrAFileForAFolderKeepsTheRunInMemoryAndTheSavedValues) {
+    TempDir tmp;
+    const std::string dir = tmp / "data";
+    SaveLevel(dir, 6);
+    const std::string script = WriteScenario(
+        tmp, "expect-pref-int Level 6\nset-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n");
+
+    // another program holds the file exclusively, past the store's busy timeout
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/" + SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    auto r = RunGame({"--headless", "--data-dir", dir, "--script",
+                      WriteScenario(tmp, "set-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n")});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(Has(r.output, "cannot be opened (database is locked); changes are kept for this run only"))
+        << r.output;
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(Saved(dir, "Level"), KeyValueStore::Value(6));
+
+    // a file where the folder should be: played in memory, the file untouched
+    WriteAll(tmp / "plain", "not a folder");
+    r = RunGame({"--headless", "--data-dir", tmp / "plain", "--script",
+                 WriteScenario(tmp, "set-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n")});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(
+        Has(r.output, "saved progress: the data folder " + tmp / "plain" +
+                          " cannot be created (it is not a folder); changes are kept for this run only"))
+        << r.output;
+    EXPECT_EQ(ReadAll(tmp / "plain"), "not a folder");
+
+    // the ordinary run after all that still finds the saved level
+    r = RunGame({"--headless", "--data-dir", dir, "--script", script});
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+// Root reads and writes through permissions, so there the read-only cases are the store's own test.
+TEST(BadInput, AReadOnlyStoreFileKeepsItsValuesReadable) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    TempDir tmp;
+    const std::string dir = tmp / "data";
+    SaveLevel(dir, 4);
+    ASSERT_EQ(::chmod((dir + "/" + SqliteStore::kFileName).c_str(), 0400), 0);
+    const auto r = RunGame({"--headless", "--data-dir", dir, "--script",
+                            WriteScenario(tmp, "expect-pref-int Level 4\nset-pref-int Level 5\nframes 1\n")});
+    ::chmod((dir + "/" + SqliteStore::kFileName).c_str(), 0600);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(Has(r.output, "cannot be written")) << r.output;
+    EXPECT_EQ(Saved(dir, "Level"), KeyValueStore::Value(4));
+}
+
+TEST(BadInput, MalformedScenarioFilesNameTheLineAndRunNothing) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nteleport \"Finish\"\n", "scenario line 2: unknown command \"teleport\""},
+        {"frames 1\n\n# note\nwait soon\n", "scenario line 4: wait: expected a number, found \"soon\""},
+        {"frames 0x10\n", "scenario line 1: frames: expected a whole number, found \"0x10\""},
+        {"wait 1e400\n", "scenario line 1: wait: expected a number, found \"1e400\""},
+        {"wait nan\n", "scenario line 1: wait: expected a number, found \"nan\""},
+        {"wait -1\n", "scenario line 1: wait: expected seconds from 0 to 1000000, found -1"},
+        {"set-pref-int Level 2147483648\n", "scenario line 1: set-pref-int: expected a whole number"},
+        {"expect-text \"Time's UP ! \n", "scenario line 1: unterminated quote"},
+        {"click \"OK\\\n", "scenario line 1: unterminated escape at the end of the line"},
+        {"click OK\"\n", "scenario line 1: a quote inside a word"},
+        {std::string("frames 1\nframes\0 1\n", 19), "scenario line 2:"},
+        {"set-pref-int Level 5\nframes 1\nexpect-pref-int Level\n",
+         "scenario line 3: expect-pref-int takes 2 arguments"},
+    };
+    for (const Case& c : cases) {
+        TempDir tmp;
+        const auto r =
+            RunGame({"--headless", "--data-dir", tmp / "data", "--script", WriteScenario(tmp, c.text)});
+        EXPECT_EQ(r.code, 2) << c.text << r.output;
+        EXPECT_TRUE(Has(r.output, c.message)) << r.output;
+        EXPECT_FALSE(fs::exists(tmp / "data/progress.db")) << c.text;  // nothing ran, nothing was written
+    }
+}
+
+// A broken content file is named, whether the game then refuses to start or plays on without it,
+// and the saved progress comes through either way.
+TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
+    using nlohmann::json;
+    // Edits of the shipped files, so each case breaks one thing whatever else the files hold.
+    using Edit = std::function<std::string(json)>;
+    const auto text = [](std::string t) -> Edit { return [t](json) { return t; }; };
+    const auto set = [](const char* list, const char* key, json value) -> Edit {
+        return [=](json doc) {
+            doc[list][0][key] = value;
+            return doc.dump();
+        };
+    };
+    const auto drop = [](const char* list, const char* key) -> Edit {
+        return [=](json doc) {
+            doc[list][0].erase(key);
+            return doc.dump();
+        };
+    };
+    // a number JSON can write but not hold
+    const auto huge = [](const char* list, const char* key) -> Edit {
+        return [=](json doc) {
+            doc[list][0][key] = 123456789;
+            std::string t = doc.dump();
+            return t.replace(t.find("123456789"), 9, "-1e400");
+        };
+    };
+    struct Case {
+        const char* file;
+        Edit edit;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"trucks.json", text("{\"trucks\": ["), "not valid JSON"},
+        {"trucks.json", text(""), "not valid JSON"},
+        {"trucks.json", text("{\"trucks\": {\"name\": \"A\"}}"), "expected a \"trucks\" list"},
+        {"trucks.json", set("trucks", "engineForce", "strong"), "\"engineForce\" must be a number"},
+        {"trucks.json", set("trucks", "engineForce", 1e300), "\"engineForce\" is too large"},
+        {"trucks.json", drop("trucks", "mass"), "\"mass\" is missing"},
+        {"trucks.json", huge("trucks", "mass"), "not valid JSON"},
+        {"rewards.json", text("{\"days\": [{]}"), "not valid JSON"},
+        {"rewards.json", text("\xff\xfe{}"), "not valid JSON"},
+        {"rewards.json", set("days", "type", 1), "\"type\" must be"},
+        {"rewards.json", drop("days", "value"), "\"value\" is missing"},
+        {"rewards.json", set("days", "value", 1e99), "must be a whole number"},
+        {"rewards.json", huge("days", "value"), "not valid JSON"},
+    };
+    const std::string script =
+        "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes 30\n"
+        "call MainMenue.PlayButton\nwait-scene \"Truck Selection\" 10\nframes 30\n";
+    for (const Case& c : cases) {
+        TempDir tmp;
+        const fs::path content = tmp / "content";
+        fs::copy(game::ContentDir(), content, fs::copy_options::recursive);
+        const std::string broken = c.edit(json::parse(ReadAll(content / c.file)));
+        SCOPED_TRACE(std::string(c.file) + ": " + broken.substr(0, 200));
+        WriteAll(content / c.file, broken);
+        const std::string data = tmp / "data";
+        SaveLevel(data, 4);
+        const auto r =
+            RunGame({"--headless", "--seed", "1", "--data-dir", data, "--script", WriteScenario(tmp, script)},
+                    "ROADHAUL_CONTENT_DIR=" + reliability::ShellQuote(content));
+        EXPECT_FALSE(Has(r.output, "exception in")) << r.output;
+        const std::string named = (content / c.file).string() + ": ";
+        const bool logged = Has(r.output, named) && Has(r.output, c.problem);
+        if (r.code != 0) {
+            EXPECT_TRUE(logged) << "refused to start without naming the fault: " << r.output;
+        } else if (std::string(c.file) == "rewards.json" && !Has(r.output, named)) {
+            // played without opening the calendar: the loader's message is what it would log
+            const auto loaded = game::LoadRewardsContent(content / c.file);
+            EXPECT_TRUE(loaded.days.empty());
+            EXPECT_TRUE(Has(loaded.error, named) && Has(loaded.error, c.problem)) << loaded.error;
+        } else {
+            EXPECT_TRUE(logged) << r.output;
+        }
+        EXPECT_EQ(Saved(data, "Level"), KeyValueStore::Value(4));
+    }
+}
