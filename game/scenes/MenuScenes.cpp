@@ -4,6 +4,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Material.h"
 #include "engine/core/World.h"
@@ -108,6 +109,7 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     Ref<GameObject>* fields[] = {&cameras->cam1, &cameras->cam2, &cameras->cam3, &cameras->cam4};
     for (int i = 0; i < 4; ++i) {
         GameObject* cam = w.CreateObject("MenuCamera" + std::to_string(i + 1), &cameras->gameObject());
+        cam->AddComponent<engine::Camera>();
         cam->transform().localPosition = spots[i];
         cam->transform().setLocalEulerAngles(looks[i]);
         cam->SetActive(i == 0);
@@ -168,6 +170,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     SoundPlayer(w);
 
     GameObject* camera = w.CreateObject("GarageCamera");
+    camera->AddComponent<engine::Camera>();
     camera->transform().localPosition = {0, 4, -15};
     camera->transform().setLocalEulerAngles({12, 0, 0});
     GameObject* turntable = w.CreateObject("Turntable");
