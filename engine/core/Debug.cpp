@@ -1,6 +1,7 @@
 #include "engine/core/Debug.h"
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace engine {
@@ -8,7 +9,7 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
     bool console = false;
     FILE* file = nullptr;
     std::function<void(const std::string&)> listener;
@@ -28,6 +29,7 @@ void Debug::Log(std::string_view line) {
     {
         std::lock_guard lock(s.mutex);
         s.lines.push_back(text);
+        if (s.lines.size() > Debug::kKeptLines) s.lines.pop_front();
         if (s.console) {
             std::fwrite(text.data(), 1, text.size(), stdout);
             std::fputc('\n', stdout);
@@ -68,7 +70,7 @@ void Debug::CloseFile() {
 
 std::vector<std::string> Debug::Lines() {
     std::lock_guard lock(State().mutex);
-    return State().lines;
+    return {State().lines.begin(), State().lines.end()};
 }
 
 bool Debug::Contains(std::string_view line) { return Count(line) > 0; }

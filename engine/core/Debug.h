@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -6,10 +7,13 @@
 
 namespace engine {
 
-// The engine's log: plain lines, no levels. Thread-safe; every line is kept so tests and
-// scenarios can look for it, and is echoed to the console and a file when asked.
+// The engine's log: plain lines, no levels. Thread-safe; the latest kKeptLines lines are kept so
+// tests and scenarios can look for them (a long session must not grow without end), and every
+// line is echoed to the console and a file when asked.
 class Debug {
 public:
+    static constexpr size_t kKeptLines = 100000;
+
     static void Log(std::string_view line);
 
     static void SetConsole(bool on);

@@ -2,6 +2,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Material.h"
 #include "engine/core/Random.h"
 #include "engine/testing/TestWorld.h"
@@ -102,6 +103,16 @@ TEST(Application, OpensOnlyWebAndMailAddresses) {
         EXPECT_EQ(Application::OpenURL(c.url), c.opened) << c.url;
     }
     EXPECT_TRUE(t.Logged("opened https://x.com/;$(reboot)"));  // handed on as one argument, no shell
+}
+
+TEST(Debug, KeepsTheLatestLinesOnly) {
+    engine::Debug::Clear();
+    for (size_t i = 0; i <= engine::Debug::kKeptLines; ++i) engine::Debug::Log("line " + std::to_string(i));
+    const auto lines = engine::Debug::Lines();
+    ASSERT_EQ(lines.size(), engine::Debug::kKeptLines);
+    EXPECT_EQ(lines.front(), "line 1");
+    EXPECT_EQ(lines.back(), "line " + std::to_string(engine::Debug::kKeptLines));
+    engine::Debug::Clear();
 }
 
 TEST(Math, EulerRoundTrip) {
