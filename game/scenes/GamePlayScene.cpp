@@ -53,6 +53,9 @@ const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kWhite{0
     kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kGrass{0.25f, 0.5f, 0.2f, 1},
     kWater{0.15f, 0.35f, 0.7f, 0.85f};
 
+using kit::LayAlong;
+using kit::Shape;
+
 bool Driving(const GameManager* gm) {
     // the controller is the scene's first object, so while a scene is torn down it is gone first
     return gm && gm->isActiveAndEnabled() && gm->isGameStarted && !gm->isLevelCompleted &&
@@ -75,19 +78,6 @@ GameObject* Zone(World& w, GameObject* parent, const std::string& name, const st
     box->size = size;
     box->center = centre;
     return o;
-}
-
-GameObject* Shape(World& w, GameObject* parent, const std::string& name, engine::Mesh::Shape shape, Vec3 at,
-                  Vec3 scale, Vec4 colour) {
-    GameObject* o = kit::Box(w, parent, name, at, scale, colour);
-    o->GetComponent<engine::MeshRenderer>()->mesh.shape = shape;
-    return o;
-}
-
-// A unit cylinder stands on its Y axis; lay it along X or Z.
-void LayAlong(GameObject* o, char axis) {
-    if (axis == 'x') o->transform().setLocalEulerAngles({0, 0, 90});
-    if (axis == 'z') o->transform().setLocalEulerAngles({90, 0, 0});
 }
 
 engine::MeshRenderer* Strip(World& w, GameObject* parent, const std::string& name, std::vector<Vec3> points,
@@ -446,9 +436,9 @@ LevelsInfo BuildLevel(World& w, GameObject* levels, const LevelSpec& spec, int n
 
 // ---------------------------------------------------------------- trucks
 
-constexpr float kFrameHeight = 0.55f;  // underside of the body above the road
-constexpr float kCabinHeight = 2.1f;
-constexpr float kCabinLength = 2.3f;
+constexpr float kFrameHeight = kit::kTruckFrameHeight;
+constexpr float kCabinHeight = kit::kTruckCabinHeight;
+constexpr float kCabinLength = kit::kTruckCabinLength;
 constexpr Vec3 kReferenceBed{2.5f, 0, 5.4f};
 
 GameObject* BuildCargo(World& w, GameObject* truck, const CargoPiece& piece, int index,
@@ -485,28 +475,16 @@ GameObject* BuildTruck(World& w, GameObject* trucks, const TruckSpec& spec,
     auto* controller = truck->AddComponent<engine::TruckController>();
     controller->mass = spec.mass;
     controller->engineForce = spec.engineForce;
-    controller->trackWidth = body.x - 0.25f;
-    controller->frontAxleZ = body.z / 2 - 1.6f;
-    controller->rearAxleZ = -(body.z / 2 - 1.6f);
-    controller->middleAxleZ = controller->rearAxleZ + 1.2f;
+    const kit::TruckAxles axles = kit::AxlesFor(body);
+    controller->trackWidth = axles.trackWidth;
+    controller->frontAxleZ = axles.frontZ;
+    controller->middleAxleZ = axles.middleZ;
+    controller->rearAxleZ = axles.rearZ;
+    controller->wheelRadius = axles.wheelRadius;
     truck->AddComponent<PlayerTrigger>();
 
     // the cargo steps address pieces by child index, so the first three children are fixed
-    kit::Box(w, truck, "Body", {0, kFrameHeight + body.y / 2, 0}, body, {0.2f, 0.2f, 0.2f, 1});
-    GameObject* cabin = kit::Box(w, truck, "Cabin",
-                                 {0, kFrameHeight + body.y + kCabinHeight / 2, body.z / 2 - kCabinLength / 2},
-                                 {body.x, kCabinHeight, kCabinLength}, spec.colour);
-    kit::Box(w, cabin, "Windscreen", {0, 0.15f, 0.5f}, {0.9f, 0.45f, 0.02f}, {0.6f, 0.8f, 0.95f, 1});
-    GameObject* wheels = w.CreateObject("Wheels", truck);
-    int n = 0;
-    for (float z : {controller->frontAxleZ, controller->middleAxleZ, controller->rearAxleZ})
-        for (int side : {-1, 1}) {
-            GameObject* wheel =
-                Shape(w, wheels, "Wheel " + std::to_string(++n), engine::Mesh::Shape::Cylinder,
-                      {side * controller->trackWidth / 2, controller->wheelRadius, z},
-                      {2 * controller->wheelRadius, 0.45f, 2 * controller->wheelRadius}, kBlack);
-            LayAlong(wheel, 'x');
-        }
+    kit::BuildTruckLook(w, truck, body, spec.colour);
     for (int i = 0; i < kCargoPieces; ++i) BuildCargo(w, truck, cargo[size_t(i)], i, spec);
     return truck;
 }

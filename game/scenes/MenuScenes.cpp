@@ -87,9 +87,7 @@ void ShowOnClick(engine::Button* button, GameObject* target) {
 
 GameObject* TruckModel(World& w, GameObject* parent, const std::string& name, const Vec3& body, Vec4 colour) {
     GameObject* truck = w.CreateObject(name, parent);
-    kit::Box(w, truck, "Body", {0, 1, 0}, body, {0.2f, 0.2f, 0.2f, 1});
-    kit::Box(w, truck, "Cabin", {0, 1 + body.y * 1.5f, body.z * 0.375f}, {body.x, body.y * 2, 2}, colour);
-    kit::Box(w, truck, "Wheels", {0, 0.5f, 0}, {body.x + 0.3f, 1, body.z * 0.75f}, {0.05f, 0.05f, 0.05f, 1});
+    kit::BuildTruckLook(w, truck, body, colour);
     return truck;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Material.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Widgets.h"
 
@@ -31,5 +32,24 @@ engine::Slider* Slider(engine::World& w, engine::GameObject* parent, const std::
 // A placeholder body: a box mesh of a colour.
 engine::GameObject* Box(engine::World& w, engine::GameObject* parent, const std::string& name,
                         engine::Vec3 position, engine::Vec3 scale, engine::Vec4 colour);
+
+// A box, cylinder or sphere body of a colour.
+engine::GameObject* Shape(engine::World& w, engine::GameObject* parent, const std::string& name,
+                          engine::Mesh::Shape shape, engine::Vec3 at, engine::Vec3 scale,
+                          engine::Vec4 colour);
+// A unit cylinder stands on its Y axis; lay it along X or Z.
+void LayAlong(engine::GameObject* o, char axis);
+
+// Where a truck of a body size has its six wheels; the driving model takes the same figures.
+struct TruckAxles {
+    float trackWidth, frontZ, middleZ, rearZ;
+    float wheelRadius = 0.5f;
+};
+TruckAxles AxlesFor(engine::Vec3 body);
+constexpr float kTruckFrameHeight = 0.55f;  // underside of the body above the road
+constexpr float kTruckCabinHeight = 2.1f, kTruckCabinLength = 2.3f;
+// A truck's look: its first three children are "Body", "Cabin" and "Wheels"; the origin is on the
+// ground between the wheels. The garage and the road show the same trucks.
+void BuildTruckLook(engine::World& w, engine::GameObject* truck, engine::Vec3 body, engine::Vec4 colour);
 
 }  // namespace game::kit
