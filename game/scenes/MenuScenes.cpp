@@ -85,6 +85,27 @@ void ShowOnClick(engine::Button* button, GameObject* target) {
     });
 }
 
+// The name of the truck the garage shows, under the turntable.
+class ShownTruckName : public engine::Behaviour {
+public:
+    Ref<TrucksSelection> garage;
+    Ref<engine::Text> label;
+    void Update() override {
+        TrucksSelection* g = garage.get();
+        engine::Text* text = label.get();
+        if (!g || !text) return;
+        for (const auto& truck : g->trucks)
+            if (const GameObject* t = truck.get(); t && t->activeSelf()) {
+                if (text->text != t->name()) text->text = t->name();
+                return;
+            }
+    }
+    const engine::MethodTable& methods() const override {
+        static const auto table = engine::MethodTable::Of<ShownTruckName>("ShownTruckName", {});
+        return table;
+    }
+};
+
 GameObject* TruckModel(World& w, GameObject* parent, const std::string& name, const Vec3& body, Vec4 colour) {
     GameObject* truck = w.CreateObject(name, parent);
     kit::BuildTruckLook(w, truck, body, colour);
@@ -186,6 +207,10 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     }
 
     kit::Label(w, canvas, "Title", "GARAGE", kTop, {0, 40}, {800, 110}, 80)->bold = true;
+    auto* shownName = w.CreateObject("ShownTruckName")->AddComponent<ShownTruckName>();
+    shownName->garage = garage;
+    shownName->label = kit::Label(w, canvas, "TruckNameText", trucks.empty() ? "" : trucks.front().name,
+                                  kBottom, {0, -300}, {800, 90}, 60);
     kit::Button(w, canvas, "BackButton", "Back", kTopLeft, {40, 40}, {220, 100}, garage, "Back");
     kit::Button(w, canvas, "FreeCashButton", "Free Cash", kTopRight, {-40, kBelowBanner + 100}, {300, 90},
                 garage, "ShowAdsDialogueButton");
