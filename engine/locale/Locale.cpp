@@ -1,5 +1,6 @@
 #include "engine/locale/Locale.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -22,6 +23,7 @@ namespace engine {
 
 struct Locale::State {
     std::string name;
+    std::string decimalSeparator = ".";
     std::optional<icu::number::LocalizedNumberFormatter> number;  // immutable, thread-safe
     std::unique_ptr<icu::SimpleDateFormat> dateTime;              // keeps a calendar: guarded
     mutable std::mutex dateMutex;
@@ -98,6 +100,13 @@ std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
             status = U_ZERO_ERROR;
             loc.setKeywordValue("numbers", "latn", status);
         }
+    }
+
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DecimalFormatSymbols symbols(loc, status);
+        if (U_SUCCESS(status))
+            state->decimalSeparator = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
     }
 
     // Grouping from 1000 on, even where CLDR waits for five digits (es, pl), as .NET's N0 does.
@@ -185,6 +194,10 @@ Locale Locale::FromEnvironment() {
 
 const std::string& Locale::name() const {
     return state_->name;
+}
+
+const std::string& Locale::decimalSeparator() const {
+    return state_->decimalSeparator;
 }
 
 std::string Locale::FormatInt(std::int64_t value) const {

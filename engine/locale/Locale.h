@@ -26,6 +26,8 @@ class Locale {
 
     // The culture actually used, as ICU spells it ("de_DE", "en_US").
     const std::string& name() const;
+    // "." in en_US, "," in de_DE.
+    const std::string& decimalSeparator() const;
 
     std::string FormatInt(std::int64_t value) const;
     // Whole seconds; "3/3/2025 2:05:09 PM" in en_US, "3.3.2025 14:05:09" in de_DE.

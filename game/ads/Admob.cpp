@@ -139,6 +139,7 @@ void Admob::RequestBannerBottomRight() {
 void Admob::RequestBannerAgain() {
     if (bannerView) bannerView->Destroy();
     if (!bannerLoaded) bannerIndex = Next(bannerIndex, MedaitionSetting::admobBannerAdId.size());
+    if (bannerType < topCenter || bannerType > bottomRight) return;  // no position: nothing to request
     RequestBanner(bannerType);
 }
 

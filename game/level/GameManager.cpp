@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/locale/Locale.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
@@ -84,10 +85,11 @@ int NearestIndex(int index, size_t count, const std::string& what, int shownBase
 
 }  // namespace
 
-std::string FloatText(float value) {
+std::string FloatText(float value, std::string_view decimalSeparator) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "\u221E" : "-\u221E";
-    // the shortest digits that read back as the same float, then laid out as .NET's general form
+    // the shortest digits that read back as the same float, laid out as .NET's general form: plain
+    // from 1E-04 up to 9 whole digits, scientific beyond
     char buf[32];
     const auto result = std::to_chars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific);
     const std::string_view sci(buf, static_cast<size_t>(result.ptr - buf));  // "9.05e+01"
@@ -98,20 +100,20 @@ std::string FloatText(float value) {
         if (c != '.') digits.push_back(c);
 
     std::string out = std::signbit(value) ? "-" : "";
-    if (exponent >= -5 && exponent < 15) {
+    if (exponent >= -4 && exponent < 9) {
         if (exponent < 0) {
-            out.append("0.").append(static_cast<size_t>(-exponent - 1), '0').append(digits);
+            out.append("0").append(decimalSeparator).append(static_cast<size_t>(-exponent - 1), '0').append(digits);
         } else {
             const size_t whole = static_cast<size_t>(exponent) + 1;
             if (digits.size() < whole) digits.append(whole - digits.size(), '0');
             out.append(digits, 0, whole);
-            if (digits.size() > whole) out.append(".").append(digits, whole);
+            if (digits.size() > whole) out.append(decimalSeparator).append(digits, whole);
         }
     } else {
         char exp[16];
         std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         out.append(digits, 0, 1);
-        if (digits.size() > 1) out.append(".").append(digits, 1);
+        if (digits.size() > 1) out.append(decimalSeparator).append(digits, 1);
         out.append(exp);
     }
     return out;
@@ -156,7 +158,7 @@ void GameManager::Start() {
     PlaceAt(activetruck.get(), info->spawnPoint);
     SetActive(info->level, true);
     levelTime = info->levelTime;
-    SetText(timeRemainingText, FloatText(levelTime));
+    SetText(timeRemainingText, FloatText(levelTime, engine::CurrentLocale().decimalSeparator()));
     if (auto* finish = info->FinishPoint.get())
         if (auto* collider = finish->GetComponent<engine::Collider>()) collider->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -117,7 +118,8 @@ int CargoChild(int levelNo);
 // Levels whose fuel stations stay off throughout.
 bool FuelStationsOff(int levelNo);
 
-// A float as the default text form prints it: shortest round trip, "90" and "90.5".
-std::string FloatText(float value);
+// A float as the default text form prints it: shortest round trip, "90" and "90.5" ("90,5" with a
+// comma culture's separator).
+std::string FloatText(float value, std::string_view decimalSeparator = ".");
 
 }  // namespace game
