@@ -1,8 +1,6 @@
 #include "engine/core/Camera.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -20,22 +18,6 @@ glm::mat4 ProjectionOf(float fov, float nearClip, float farClip, float aspect) {
     const float nearPlane = std::max(nearClip, 0.001f);
     const float farPlane = std::max(farClip, nearPlane * 1.01f);
     return glm::perspective(glm::radians(fov), std::max(aspect, 1e-3f), nearPlane, farPlane);
-}
-
-// "TruckCamera", "MenuCamera2": the name ends in "Camera" and perhaps a number.
-bool NamesAView(const std::string& name) {
-    size_t end = name.size();
-    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1]))) --end;
-    const std::string tail = "Camera";
-    return end >= tail.size() && name.compare(end - tail.size(), tail.size(), tail) == 0;
-}
-
-const GameObject* FindNamedView(const GameObject& o) {
-    if (!o.activeSelf()) return nullptr;
-    if (NamesAView(o.name())) return &o;
-    for (const auto& ch : o.children())
-        if (const GameObject* v = FindNamedView(*ch)) return v;
-    return nullptr;
 }
 
 }  // namespace
@@ -66,12 +48,6 @@ std::optional<Camera::View> Camera::CurrentView(World& world) {
         v.farClipPlane = c->farClipPlane;
         return v;
     }
-    for (GameObject* root : world.Roots())
-        if (const GameObject* o = FindNamedView(*root)) {
-            v.position = o->transform().position();
-            v.rotation = o->transform().rotation();
-            return v;
-        }
     return std::nullopt;
 }
 

@@ -23,10 +23,7 @@ public:
     // The enabled camera on an active object with the highest depth; the first one among equals.
     static Camera* Active(World& world);
 
-    // Where the picture is taken from: the active camera or, when the scene has none, the first
-    // active object whose name ends in "Camera" and perhaps a number (a view placed
-    // without a lens), seen through the
-    // default lens.
+    // Where the picture is taken from: the active camera; none when the scene has no camera.
     struct View {
         Vec3 position{0, 0, 0};
         Quat rotation{1, 0, 0, 0};
