@@ -19,8 +19,12 @@ bool HasForm(std::string_view id, char separator) {
 
 }  // namespace
 
-bool IsAppId(std::string_view id) { return HasForm(id, '~'); }
-bool IsAdUnitId(std::string_view id) { return HasForm(id, '/'); }
+bool IsAppId(std::string_view id) {
+    return HasForm(id, '~');
+}
+bool IsAdUnitId(std::string_view id) {
+    return HasForm(id, '/');
+}
 
 std::string_view PublisherOf(std::string_view id) {
     if (!IsAppId(id) && !IsAdUnitId(id)) return {};

@@ -39,7 +39,8 @@ NativeAd::Content AdLoader::TestContent() {
 void AdLoader::LoadAd(const AdRequest& request) {
     auto self = SelfAs<AdLoader>();
     Network::LoadDetails details;
-    if (!native_) details.refused = LoadAdError(ErrorCode::InvalidRequest, "The loader asks for no ad format.");
+    if (!native_)
+        details.refused = LoadAdError(ErrorCode::InvalidRequest, "The loader asks for no ad format.");
     network_.SubmitLoad(self, request, details, [self](const std::optional<LoadAdError>& error) {
         if (error) {
             self->OnAdFailedToLoad.Raise(self.get(), AdFailedToLoadEventArgs{{}, error});

@@ -16,8 +16,15 @@ namespace adnet {
 // A delivered native ad: its assets, and the game's widgets registered to take its touches.
 class NativeAd {
 public:
-    enum class Asset { IconImage, AdChoicesLogo, HeadlineText, BodyText, AdvertiserText, StoreText,
-                       CallToActionText };
+    enum class Asset {
+        IconImage,
+        AdChoicesLogo,
+        HeadlineText,
+        BodyText,
+        AdvertiserText,
+        StoreText,
+        CallToActionText
+    };
 
     struct Content {
         std::string headline, advertiser, store, body, callToAction;
@@ -34,11 +41,15 @@ public:
     const std::string& GetAdChoicesLogoTexture() const { return content_.adChoicesTexture; }
 
     // False when there is no object to register.
-    bool RegisterIconImageGameObject(engine::GameObject* object) { return Register(Asset::IconImage, object); }
+    bool RegisterIconImageGameObject(engine::GameObject* object) {
+        return Register(Asset::IconImage, object);
+    }
     bool RegisterAdChoicesLogoGameObject(engine::GameObject* object) {
         return Register(Asset::AdChoicesLogo, object);
     }
-    bool RegisterHeadlineTextGameObject(engine::GameObject* object) { return Register(Asset::HeadlineText, object); }
+    bool RegisterHeadlineTextGameObject(engine::GameObject* object) {
+        return Register(Asset::HeadlineText, object);
+    }
     bool RegisterBodyTextGameObject(engine::GameObject* object) { return Register(Asset::BodyText, object); }
     bool RegisterAdvertiserTextGameObject(engine::GameObject* object) {
         return Register(Asset::AdvertiserText, object);

@@ -15,31 +15,48 @@ thread_local const Network* tlWorkerOf = nullptr;
 
 std::string MessageFor(ErrorCode code) {
     switch (code) {
-        case ErrorCode::Internal: return "Internal error.";
-        case ErrorCode::InvalidRequest: return "Invalid request.";
-        case ErrorCode::NetworkError: return "The network is unreachable.";
-        case ErrorCode::NoFill: return "No ad to show.";
-        case ErrorCode::NotReady: return "The ad is not ready to be shown.";
-        case ErrorCode::ShowInProgress: return "Another full-screen ad is on screen.";
-        case ErrorCode::Destroyed: return "The ad has been destroyed.";
+        case ErrorCode::Internal:
+            return "Internal error.";
+        case ErrorCode::InvalidRequest:
+            return "Invalid request.";
+        case ErrorCode::NetworkError:
+            return "The network is unreachable.";
+        case ErrorCode::NoFill:
+            return "No ad to show.";
+        case ErrorCode::NotReady:
+            return "The ad is not ready to be shown.";
+        case ErrorCode::ShowInProgress:
+            return "Another full-screen ad is on screen.";
+        case ErrorCode::Destroyed:
+            return "The ad has been destroyed.";
     }
     return "Unknown error.";
 }
 
-std::string Flag(bool on) { return on ? "true" : "false"; }
+std::string Flag(bool on) {
+    return on ? "true" : "false";
+}
 
 }  // namespace
 
 std::string_view ToString(CallbackKind kind) {
     switch (kind) {
-        case CallbackKind::Initialization: return "initialization";
-        case CallbackKind::Load: return "load";
-        case CallbackKind::Opened: return "opened";
-        case CallbackKind::Impression: return "impression";
-        case CallbackKind::Paid: return "paid";
-        case CallbackKind::Reward: return "reward";
-        case CallbackKind::FailedToShow: return "failed-to-show";
-        case CallbackKind::Closed: return "closed";
+        case CallbackKind::Initialization:
+            return "initialization";
+        case CallbackKind::Load:
+            return "load";
+        case CallbackKind::Opened:
+            return "opened";
+        case CallbackKind::Impression:
+            return "impression";
+        case CallbackKind::Paid:
+            return "paid";
+        case CallbackKind::Reward:
+            return "reward";
+        case CallbackKind::FailedToShow:
+            return "failed-to-show";
+        case CallbackKind::Closed:
+            return "closed";
     }
     return "?";
 }
@@ -59,7 +76,8 @@ std::optional<bool> MediationPartner::hasUserConsent() const {
 
 // ---------------------------------------------------------------- lifetime and threads
 
-Network::Network(DeliveryPolicy policy, int workerThreads) : policy_(std::move(policy)), random_(policy_.seed) {
+Network::Network(DeliveryPolicy policy, int workerThreads)
+    : policy_(std::move(policy)), random_(policy_.seed) {
     const int n = std::max(1, workerThreads);
     for (int i = 0; i < n; ++i) workerWake_.push_back(std::make_unique<std::condition_variable>());
     for (int i = 0; i < n; ++i) workers_.emplace_back([this, i] { WorkerLoop(static_cast<size_t>(i)); });
@@ -117,9 +135,10 @@ void Network::Initialize(std::function<void(const InitializationStatus&)> onComp
     Job job;
     job.format = AdFormat::None;
     job.kind = CallbackKind::Initialization;
-    if (policy_.mode != DeliveryPolicy::Mode::Manual) job.due = NowLocked() + policy_.latency * (0.75 + 0.5 * Draw());
-    job.run = [onComplete = std::move(onComplete), status = InitializationStatus(std::move(adapters))](
-                  const std::optional<LoadAdError>&) {
+    if (policy_.mode != DeliveryPolicy::Mode::Manual)
+        job.due = NowLocked() + policy_.latency * (0.75 + 0.5 * Draw());
+    job.run = [onComplete = std::move(onComplete),
+               status = InitializationStatus(std::move(adapters))](const std::optional<LoadAdError>&) {
         if (onComplete) onComplete(status);
     };
     Schedule(std::move(job));
@@ -157,7 +176,9 @@ void Network::SetClock(std::function<double()> now) {
     clock_ = std::move(now);
 }
 
-double Network::NowLocked() const { return clock_ ? clock_() : now_; }
+double Network::NowLocked() const {
+    return clock_ ? clock_() : now_;
+}
 
 double Network::Now() const {
     std::lock_guard lock(mutex_);
@@ -168,7 +189,9 @@ double Network::WatchSecondsLocked() const {
     return std::min(policy_.watch, DeliveryPolicy::kMaxOnScreen);
 }
 
-double Network::Draw() { return static_cast<double>(random_() >> 11) * 0x1.0p-53; }
+double Network::Draw() {
+    return static_cast<double>(random_() >> 11) * 0x1.0p-53;
+}
 
 void Network::SetPolicy(const DeliveryPolicy& policy) {
     std::lock_guard lock(mutex_);
@@ -200,8 +223,8 @@ void Network::ScheduleOn(const std::shared_ptr<AdObject>& target, CallbackKind k
     Schedule(std::move(job));
 }
 
-void Network::SubmitLoad(std::shared_ptr<AdObject> target, const AdRequest& request, const LoadDetails& details,
-                         LoadCompletion complete) {
+void Network::SubmitLoad(std::shared_ptr<AdObject> target, const AdRequest& request,
+                         const LoadDetails& details, LoadCompletion complete) {
     std::lock_guard lock(mutex_);
     RecordedRequest r;
     r.sequence = requests_.size() + 1;
@@ -232,7 +255,8 @@ void Network::SubmitLoad(std::shared_ptr<AdObject> target, const AdRequest& requ
         } else if (r.unitId.empty()) {
             job.decided = LoadAdError(ErrorCode::InvalidRequest, "The ad unit identifier is empty.");
         } else if (!IsAdUnitId(r.unitId)) {
-            job.decided = LoadAdError(ErrorCode::InvalidRequest, "The ad unit identifier is not in the network's form.");
+            job.decided = LoadAdError(ErrorCode::InvalidRequest,
+                                      "The ad unit identifier is not in the network's form.");
         } else if (policy_.mode == DeliveryPolicy::Mode::Offline) {
             job.decided = LoadAdError(ErrorCode::NetworkError, MessageFor(ErrorCode::NetworkError));
         } else if (pick >= policy_.fill) {
@@ -267,7 +291,8 @@ void Network::Present(std::shared_ptr<FullScreenAd> ad) {
 bool Network::DeferDestroy(const AdObject& ad) {
     std::lock_guard lock(mutex_);
     if (!showing_ || showing_->ad.get() != &ad) return false;
-    if (!showing_->destroyOnClose) journal_.push_back("destroy " + std::string(ToString(ad.format())) + " " + ad.unitId());
+    if (!showing_->destroyOnClose)
+        journal_.push_back("destroy " + std::string(ToString(ad.format())) + " " + ad.unitId());
     showing_->destroyOnClose = true;
     return true;
 }
@@ -309,7 +334,8 @@ void Network::Progress(double now) {
         ScheduleOn(ad, CallbackKind::Reward, 0, [ad, reward] { ad->RaiseReward(reward); });
     }
     if (policy_.autoClose >= 0) {
-        const double closeAt = std::min(std::max(policy_.autoClose, rewarded ? watch : 0.0), DeliveryPolicy::kMaxOnScreen);
+        const double closeAt =
+            std::min(std::max(policy_.autoClose, rewarded ? watch : 0.0), DeliveryPolicy::kMaxOnScreen);
         if (shown + 1e-9 >= closeAt && (!rewarded || s.rewardEarned)) CloseLocked();
     }
 }
@@ -414,7 +440,8 @@ bool Network::Release(std::optional<AdFormat> format, std::optional<ErrorCode> f
     {
         std::lock_guard lock(mutex_);
         std::erase_if(jobs_, [](const Job& j) { return j.target && j.target->isDestroyed(); });
-        auto it = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return !format || j.format == *format; });
+        auto it = std::find_if(jobs_.begin(), jobs_.end(),
+                               [&](const Job& j) { return !format || j.format == *format; });
         if (it == jobs_.end()) return false;
         job = std::move(*it);
         jobs_.erase(it);
@@ -426,9 +453,13 @@ bool Network::Release(std::optional<AdFormat> format, std::optional<ErrorCode> f
     return true;
 }
 
-bool Network::ReleaseNext(std::optional<AdFormat> format) { return Release(format, std::nullopt); }
+bool Network::ReleaseNext(std::optional<AdFormat> format) {
+    return Release(format, std::nullopt);
+}
 
-bool Network::FailNext(std::optional<AdFormat> format, ErrorCode code) { return Release(format, code); }
+bool Network::FailNext(std::optional<AdFormat> format, ErrorCode code) {
+    return Release(format, code);
+}
 
 int Network::ReleaseAll() {
     int n = 0;
@@ -468,8 +499,8 @@ std::vector<RecordedRequest> Network::Requests(AdFormat format) const {
 
 size_t Network::requestCount(AdFormat format) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(
-        std::count_if(requests_.begin(), requests_.end(), [&](const RecordedRequest& r) { return r.format == format; }));
+    return static_cast<size_t>(std::count_if(requests_.begin(), requests_.end(),
+                                             [&](const RecordedRequest& r) { return r.format == format; }));
 }
 
 int Network::configurationApplyCount() const {

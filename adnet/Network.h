@@ -29,11 +29,11 @@ struct RecordedRequest {
     std::string unitId;
     std::map<std::string, std::string> extras;
     std::optional<RequestConfiguration> configuration;  // in force; none before the first is applied
-    std::optional<bool> mediationConsent;                // the partner's consent in force
-    bool initializeRequested = false;                    // Initialize had been asked for
-    AdSize size;                                         // banners
-    AdPosition position = AdPosition::Top;               // banners
-    std::optional<ScreenOrientation> orientation;        // app-open loads
+    std::optional<bool> mediationConsent;               // the partner's consent in force
+    bool initializeRequested = false;                   // Initialize had been asked for
+    AdSize size;                                        // banners
+    AdPosition position = AdPosition::Top;              // banners
+    std::optional<ScreenOrientation> orientation;       // app-open loads
 };
 
 // What a renderer draws for the full-screen ad on screen, with a close button.
@@ -155,8 +155,8 @@ private:
         AdFormat format = AdFormat::None;
         CallbackKind kind = CallbackKind::Load;
         std::string unitId;
-        std::shared_ptr<AdObject> target;       // dropped unraised when destroyed
-        std::optional<LoadAdError> decided;     // automatic loads: failure chosen at request time
+        std::shared_ptr<AdObject> target;    // dropped unraised when destroyed
+        std::optional<LoadAdError> decided;  // automatic loads: failure chosen at request time
         LoadCompletion run;
     };
     struct Showing {
@@ -168,7 +168,7 @@ private:
 
     double NowLocked() const;
     double WatchSecondsLocked() const;  // a rewarded ad's time to its reward
-    double Draw();  // uniform [0, 1), from the seeded sequence
+    double Draw();                      // uniform [0, 1), from the seeded sequence
     void Schedule(Job job);
     void ScheduleOn(const std::shared_ptr<AdObject>& target, CallbackKind kind, double delay,
                     std::function<void()> run);

@@ -26,8 +26,13 @@ struct AdSize {
 };
 
 // The orientations the platform reports; app-open creatives are chosen by it.
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4,
-                               AutoRotation = 5 };
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 // ---- errors ----
 
@@ -36,8 +41,8 @@ enum class ErrorCode {
     InvalidRequest = 1,
     NetworkError = 2,
     NoFill = 3,
-    NotReady = 4,       // shown before it loaded, or shown twice
-    ShowInProgress = 5, // another full-screen ad is on screen
+    NotReady = 4,        // shown before it loaded, or shown twice
+    ShowInProgress = 5,  // another full-screen ad is on screen
     Destroyed = 6,
 };
 std::string_view ToString(ErrorCode code);  // "NO_FILL", ...
@@ -149,7 +154,8 @@ struct AdapterStatus {
 
 class InitializationStatus {
 public:
-    explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters) : adapters_(std::move(adapters)) {}
+    explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters)
+        : adapters_(std::move(adapters)) {}
     const std::map<std::string, AdapterStatus>& getAdapterStatusMap() const { return adapters_; }
 
 private:

@@ -24,7 +24,9 @@ Network& Install(engine::World& world, DeliveryPolicy policy, bool headless) {
     return *network;
 }
 
-Network* Find(engine::World& world) { return world.GetService<Network>(); }
+Network* Find(engine::World& world) {
+    return world.GetService<Network>();
+}
 
 Network& Of(engine::World& world) {
     if (Network* n = Find(world)) return *n;

@@ -125,7 +125,8 @@ int RunGame(const Options& options) {
     const int64_t frameLimit = o.frames.value_or(-1);
     double secondsLimit = o.seconds.value_or(-1);
     if (!runner && !bot && !windowed && frameLimit < 0 && secondsLimit < 0) {
-        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)" << std::endl;
+        std::cout << "no script and no limit: running 10 seconds (see --frames, --seconds, --script)"
+                  << std::endl;
         secondsLimit = 10;
     }
     int64_t frames = 0;

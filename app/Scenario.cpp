@@ -67,21 +67,26 @@ std::optional<double> ParseNumber(const std::string& s) {
     return v;
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::optional<std::string> CheckArg(char kind, const std::string& a, const std::string& command) {
     switch (kind) {
         case 'i':
             if (!ParseInt(a)) return "expected a whole number, found " + Quote(a);
-            if (command == "frames" && *ParseInt(a) < 0) return "expected a frame count of 0 or more, found " + a;
+            if (command == "frames" && *ParseInt(a) < 0)
+                return "expected a frame count of 0 or more, found " + a;
             break;
         case 'n': {
             auto v = ParseNumber(a);
             if (!v) return "expected a number, found " + Quote(a);
             const bool duration = command.rfind("wait", 0) == 0 || command == "drive-to-finish";
             if (duration && (*v < 0 || *v > 1e6)) return "expected seconds from 0 to 1000000, found " + a;
-            if (command == "clock-advance" && std::fabs(*v) > 1e6) return "expected hours within 1000000, found " + a;
-            if (command == "input" && (*v < -1 || *v > 1)) return "expected an input from -1 to 1, found " + a;
+            if (command == "clock-advance" && std::fabs(*v) > 1e6)
+                return "expected hours within 1000000, found " + a;
+            if (command == "input" && (*v < -1 || *v > 1))
+                return "expected an input from -1 to 1, found " + a;
             break;
         }
         case 'b':
@@ -122,11 +127,20 @@ std::optional<std::string> Tokenize(const std::string& line, std::vector<std::st
                     if (i >= n) return "unterminated escape at the end of the line";
                     const char e = line[i++];
                     switch (e) {
-                        case 'n': tok += '\n'; break;
-                        case 't': tok += '\t'; break;
-                        case '\\': tok += '\\'; break;
-                        case '"': tok += '"'; break;
-                        default: return std::string("unknown escape \\") + e;
+                        case 'n':
+                            tok += '\n';
+                            break;
+                        case 't':
+                            tok += '\t';
+                            break;
+                        case '\\':
+                            tok += '\\';
+                            break;
+                        case '"':
+                            tok += '"';
+                            break;
+                        default:
+                            return std::string("unknown escape \\") + e;
                     }
                 } else {
                     tok += d;
@@ -162,15 +176,18 @@ std::variant<Scenario, ScenarioParseError> ParseScenario(const std::string& text
         auto it = Shapes().find(name);
         if (it == Shapes().end()) return ScenarioParseError{number, "unknown command " + Quote(name)};
         const Shape& shape = it->second;
-        const size_t given = tokens.size() - 1, min = shape.required.size(), max = min + shape.optional.size();
+        const size_t given = tokens.size() - 1, min = shape.required.size(),
+                     max = min + shape.optional.size();
         if (given < min || given > max) {
-            std::string want = min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
+            std::string want =
+                min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
             return ScenarioParseError{number, name + " takes " + want + " argument" + (max == 1 ? "" : "s") +
                                                   ", found " + std::to_string(given)};
         }
         const std::string kinds = shape.required + shape.optional;
         for (size_t a = 0; a < given; ++a)
-            if (auto err = CheckArg(kinds[a], tokens[a + 1], name)) return ScenarioParseError{number, name + ": " + *err};
+            if (auto err = CheckArg(kinds[a], tokens[a + 1], name))
+                return ScenarioParseError{number, name + ": " + *err};
         if (name == "call" && tokens[1].find('.') == std::string::npos)
             return ScenarioParseError{number, "call: expected Type.Operation, found " + Quote(tokens[1])};
         sc.commands.push_back({number, name, std::vector<std::string>(tokens.begin() + 1, tokens.end())});
@@ -226,14 +243,16 @@ namespace {
 std::vector<engine::Text*> VisibleTexts(World& world) {
     std::vector<engine::Text*> out;
     world.ForEachBehaviour([&](engine::Behaviour& b) {
-        if (auto* t = dynamic_cast<engine::Text*>(&b); t && t->isActiveAndEnabled() && engine::IsVisible(t->gameObject()))
+        if (auto* t = dynamic_cast<engine::Text*>(&b);
+            t && t->isActiveAndEnabled() && engine::IsVisible(t->gameObject()))
             out.push_back(t);
     });
     return out;
 }
 
 engine::GameObject* FindAny(World& world, const std::string& name) {
-    std::function<engine::GameObject*(engine::GameObject&)> find = [&](engine::GameObject& o) -> engine::GameObject* {
+    std::function<engine::GameObject*(engine::GameObject&)> find =
+        [&](engine::GameObject& o) -> engine::GameObject* {
         if (o.name() == name) return &o;
         for (auto& c : o.children())
             if (auto* f = find(*c)) return f;
@@ -295,7 +314,8 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
         if (rt) {
             engine::Button* hit = engine::HitTest(world, rt->WorldRect().center());
             if (hit != found)
-                return Fail(c, "expected button " + Quote(a[0]) + " to take a click at its centre, found it covered" +
+                return Fail(c, "expected button " + Quote(a[0]) +
+                                   " to take a click at its centre, found it covered" +
                                    (hit ? " by " + Quote(hit->gameObject().name()) : ""));
         }
         found->Press();
@@ -329,7 +349,8 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
     } else if (cmd == "expect-pref-between") {
         const int lo = *ParseInt(a[1]), hi = *ParseInt(a[2]), got = engine::Prefs().GetInt(a[0]);
         if (got < lo || got > hi)
-            return Fail(c, "expected " + a[0] + " from " + a[1] + " to " + a[2] + ", found " + ShowPrefInt(a[0]));
+            return Fail(
+                c, "expected " + a[0] + " from " + a[1] + " to " + a[2] + ", found " + ShowPrefInt(a[0]));
     } else if (cmd == "expect-pref-string") {
         auto& p = engine::Prefs();
         if (!p.HasKey(a[0]) || p.GetString(a[0]) != a[1])
@@ -350,9 +371,11 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
         if (cmd == "expect-text" && !seen) {
             std::string list;
             for (auto& s : shown) list += (list.empty() ? "" : ", ") + s;
-            return Fail(c, "expected a visible text " + Quote(a[0]) + ", found " + (list.empty() ? "none" : list));
+            return Fail(
+                c, "expected a visible text " + Quote(a[0]) + ", found " + (list.empty() ? "none" : list));
         }
-        if (cmd == "expect-no-text" && seen) return Fail(c, "expected no visible text " + Quote(a[0]) + ", found one");
+        if (cmd == "expect-no-text" && seen)
+            return Fail(c, "expected no visible text " + Quote(a[0]) + ", found one");
     } else if (cmd == "expect-active") {
         engine::GameObject* o = FindAny(world, a[0]);
         if (!o) return Fail(c, "expected an object " + Quote(a[0]) + ", found none");
@@ -361,7 +384,8 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
             return Fail(c, "expected " + Quote(a[0]) + " active " + a[1] + ", found " +
                                (o->activeInHierarchy() ? "true" : "false"));
     } else if (cmd == "expect-log") {
-        if (!engine::Debug::Contains(a[0])) return Fail(c, "expected a log line " + Quote(a[0]) + ", found none");
+        if (!engine::Debug::Contains(a[0]))
+            return Fail(c, "expected a log line " + Quote(a[0]) + ", found none");
     } else if (cmd == "input") {
         auto* truck = world.FindObjectOfType<engine::TruckController>();
         if (!truck) return Fail(c, "expected an active truck to take input, found none");
@@ -373,18 +397,21 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
     } else if (cmd == "drive-to-finish") {
         if (!hooks_.startDriveToFinish) return Fail(c, "drive-to-finish is not available in this build");
         std::string why;
-        if (!hooks_.startDriveToFinish(world, why)) return Fail(c, "expected a level being driven, found " + why);
+        if (!hooks_.startDriveToFinish(world, why))
+            return Fail(c, "expected a level being driven, found " + why);
         const double timeout = a.empty() ? 600.0 : *ParseNumber(a[0]);
         auto finished = hooks_.driveFinished;
-        wait_ = Wait{[&world, finished] { return finished(world); },
-                     [timeout] { return "expected the level to end within " + std::to_string(int(timeout)) + " s"; },
-                     now + timeout};
+        wait_ = Wait{
+            [&world, finished] { return finished(world); },
+            [timeout] { return "expected the level to end within " + std::to_string(int(timeout)) + " s"; },
+            now + timeout};
     } else if (cmd == "clock-advance") {
         world.utcClock().Advance(*ParseNumber(a[0]) * 3600.0);
     } else if (cmd == "screenshot") {
         if (!hooks_.screenshot) return Fail(c, "screenshot is available in windowed runs only");
         std::string why;
-        if (!hooks_.screenshot(world, a[0], why)) return Fail(c, "screenshot " + Quote(a[0]) + " failed: " + why);
+        if (!hooks_.screenshot(world, a[0], why))
+            return Fail(c, "screenshot " + Quote(a[0]) + " failed: " + why);
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace engine {

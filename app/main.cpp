@@ -35,15 +35,16 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless, "Run without a window or sound device, on virtual time");
     cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: $XDG_DATA_HOME/roadhaul)")
         ->check(kNotEmpty);
-    cli.add_option("--locale", o.locale, "Regional formats, e.g. en_US or de_DE (default: from the environment)");
+    cli.add_option("--locale", o.locale,
+                   "Regional formats, e.g. en_US or de_DE (default: from the environment)");
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the shared random generator");
     std::string window;
     cli.add_option("--window", window, "Window size, e.g. 1280x720");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window when the run ends");
-    auto* fixedDt =
-        cli.add_option("--fixed-dt", o.fixedDt, "Seconds of virtual time per frame (with a window: unthrottled)")
-            ->check(kFinite & CLI::Range(0.001, 0.1));
+    auto* fixedDt = cli.add_option("--fixed-dt", o.fixedDt,
+                                   "Seconds of virtual time per frame (with a window: unthrottled)")
+                        ->check(kFinite & CLI::Range(0.001, 0.1));
     cli.add_option("--fps", o.fps, "Target frame rate")->check(CLI::Range(10, 480));
     cli.add_option("--frames", frames, "Stop after this many frames")
         ->check(CLI::Range(int64_t(0), int64_t(1) << 40));

@@ -22,8 +22,12 @@ AudioState& Audio() {
     return *s;
 }
 
-float AudioListener::volume() { return Audio().listenerVolume; }
-void AudioListener::setVolume(float v) { Audio().listenerVolume = std::clamp(v, 0.0f, 1.0f); }
+float AudioListener::volume() {
+    return Audio().listenerVolume;
+}
+void AudioListener::setVolume(float v) {
+    Audio().listenerVolume = std::clamp(v, 0.0f, 1.0f);
+}
 
 AudioSource::~AudioSource() {
     if (auto* w = World::CurrentOrNull())

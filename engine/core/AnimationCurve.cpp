@@ -24,7 +24,8 @@ void AnimationCurve::AddKey(Keyframe k) {
 }
 
 void AnimationCurve::Sort() {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 float AnimationCurve::Evaluate(float t) const {
@@ -40,7 +41,8 @@ float AnimationCurve::Evaluate(float t) const {
     };
     if (t < start) t = wrap(preWrapMode, t);
     if (t > end) t = wrap(postWrapMode, t);
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t,
+                               [](float x, const Keyframe& k) { return x < k.time; });
     if (hi == keys_.begin()) return keys_.front().value;
     if (hi == keys_.end()) return keys_.back().value;
     const Keyframe& a = *(hi - 1);
@@ -48,8 +50,8 @@ float AnimationCurve::Evaluate(float t) const {
     const float dt = b.time - a.time;
     if (dt <= 0) return b.value;
     const float s = (t - a.time) / dt, s2 = s * s, s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * dt * a.outTangent + (-2 * s3 + 3 * s2) * b.value +
-           (s3 - s2) * dt * b.inTangent;
+    return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * dt * a.outTangent +
+           (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * dt * b.inTangent;
 }
 
 }  // namespace engine

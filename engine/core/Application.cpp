@@ -14,13 +14,16 @@ extern char** environ;
 
 namespace engine {
 
-void Application::Quit() { World::Current().RequestQuit(); }
+void Application::Quit() {
+    World::Current().RequestQuit();
+}
 
 bool Application::IsOpenableUrl(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || url.size() > 2048) return false;
     std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (scheme != "http" && scheme != "https" && scheme != "mailto") return false;
     if ((scheme == "http" || scheme == "https") && url.compare(colon, 3, "://") != 0) return false;
     // no control characters or spaces: an address is one token
@@ -46,11 +49,16 @@ bool Application::OpenURL(const std::string& url) {
     std::thread([pid] {  // reap it so no zombie is left
         int status = 0;
         waitpid(pid, &status, 0);
-    }).detach();
+    })
+        .detach();
     return true;
 }
 
-void Application::SetSleepTimeout(int timeout) { World::Current().sleepTimeout = timeout; }
-int Application::sleepTimeout() { return World::Current().sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) {
+    World::Current().sleepTimeout = timeout;
+}
+int Application::sleepTimeout() {
+    return World::Current().sleepTimeout;
+}
 
 }  // namespace engine

@@ -6,8 +6,12 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
 
 Behaviour::~Behaviour() {
     if (owner()) world().OnBehaviourGone(*this);
@@ -24,13 +28,17 @@ void Behaviour::setEnabled(bool on) {
     if (owner()) world().OnBehaviourEnabled(*this, on);
 }
 
-void Behaviour::Invoke(const std::string& name, float seconds) { world().scheduler().Invoke(*this, name, seconds); }
+void Behaviour::Invoke(const std::string& name, float seconds) {
+    world().scheduler().Invoke(*this, name, seconds);
+}
 
 void Behaviour::InvokeRepeating(const std::string& name, float seconds, float repeatRate) {
     world().scheduler().Invoke(*this, name, seconds, repeatRate);
 }
 
-void Behaviour::CancelInvoke() { cancelAllSeq_ = world().scheduler().NextSeq(); }
+void Behaviour::CancelInvoke() {
+    cancelAllSeq_ = world().scheduler().NextSeq();
+}
 
 void Behaviour::CancelInvoke(const std::string& name) {
     const uint64_t seq = world().scheduler().NextSeq();
@@ -66,7 +74,11 @@ CoroutineId Behaviour::StartCoroutine(Routine routine) {
     return world().scheduler().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(CoroutineId id) { world().scheduler().Stop(id); }
-void Behaviour::StopAllCoroutines() { world().scheduler().StopAll(*this); }
+void Behaviour::StopCoroutine(CoroutineId id) {
+    world().scheduler().Stop(id);
+}
+void Behaviour::StopAllCoroutines() {
+    world().scheduler().StopAll(*this);
+}
 
 }  // namespace engine

@@ -73,7 +73,9 @@ std::vector<std::string> Debug::Lines() {
     return {State().lines.begin(), State().lines.end()};
 }
 
-bool Debug::Contains(std::string_view line) { return Count(line) > 0; }
+bool Debug::Contains(std::string_view line) {
+    return Count(line) > 0;
+}
 
 size_t Debug::Count(std::string_view line) {
     std::lock_guard lock(State().mutex);

@@ -26,7 +26,8 @@ public:
 
     template <class T>
     void Add(T* target, void (T::*method)(Args...)) {
-        delegates_.push_back({[target, method](Args... a) { (target->*method)(a...); }, KeyOf(target, method)});
+        delegates_.push_back(
+            {[target, method](Args... a) { (target->*method)(a...); }, KeyOf(target, method)});
     }
     template <class T>
     void Remove(T* target, void (T::*method)(Args...)) {

@@ -11,7 +11,9 @@ uint32_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void RandomGenerator::Seed(uint32_t seed) {
@@ -47,13 +49,25 @@ int RandomGenerator::Range(int min, int maxExclusive) {
     return static_cast<int>(min + static_cast<int64_t>(m >> 32));
 }
 
-float RandomGenerator::Value() { return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF); }
+float RandomGenerator::Value() {
+    return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF);
+}
 
-float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomGenerator::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
-void Random::InitState(uint32_t seed) { World::Current().random().Seed(seed); }
-int Random::Range(int min, int maxExclusive) { return World::Current().random().Range(min, maxExclusive); }
-float Random::Range(float min, float max) { return World::Current().random().Range(min, max); }
-float Random::value() { return World::Current().random().Value(); }
+void Random::InitState(uint32_t seed) {
+    World::Current().random().Seed(seed);
+}
+int Random::Range(int min, int maxExclusive) {
+    return World::Current().random().Range(min, maxExclusive);
+}
+float Random::Range(float min, float max) {
+    return World::Current().random().Range(min, max);
+}
+float Random::value() {
+    return World::Current().random().Value();
+}
 
 }  // namespace engine

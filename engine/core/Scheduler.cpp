@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::Clear() {
     for (auto& [id, r] : records_)
@@ -91,10 +93,11 @@ void Scheduler::Step(CoroutineRecord& r) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {
-                Debug::Log("exception in a routine of " + (r.ownerRaw ? r.ownerRaw->typeName() : std::string("?")) +
-                           ": " + e.what());
+                Debug::Log("exception in a routine of " +
+                           (r.ownerRaw ? r.ownerRaw->typeName() : std::string("?")) + ": " + e.what());
             } catch (...) {
-                Debug::Log("exception in a routine of " + (r.ownerRaw ? r.ownerRaw->typeName() : std::string("?")));
+                Debug::Log("exception in a routine of " +
+                           (r.ownerRaw ? r.ownerRaw->typeName() : std::string("?")));
             }
             r.stopped = true;
         }
@@ -132,7 +135,9 @@ void Scheduler::WaitReal(CoroutineRecord& r, double seconds) {
     Push(real_, Item{realNow_ + seconds, NextSeq(), r.id, Kind::Resume});
 }
 
-void Scheduler::WaitFrame(CoroutineRecord& r) { frames_.emplace_back(r.id, frame_); }
+void Scheduler::WaitFrame(CoroutineRecord& r) {
+    frames_.emplace_back(r.id, frame_);
+}
 
 void Scheduler::WaitFor(CoroutineRecord& r, std::function<bool()> condition) {
     polls_.emplace_back(r.id, std::move(condition));

@@ -4,9 +4,9 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;             // game time, scaled
-    double unscaledTime = 0;     // real (or virtual) time since the start
-    float deltaTime = 0;         // game time of this frame
+    double time = 0;          // game time, scaled
+    double unscaledTime = 0;  // real (or virtual) time since the start
+    float deltaTime = 0;      // game time of this frame
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     double fixedTime = 0;

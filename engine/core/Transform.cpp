@@ -9,7 +9,9 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-size_t Transform::childCount() const { return owner_.childCount(); }
+size_t Transform::childCount() const {
+    return owner_.childCount();
+}
 
 Transform* Transform::GetChild(size_t index) const {
     GameObject* c = owner_.GetChild(index);

@@ -42,10 +42,16 @@ World& World::Current() {
     if (!g_current) throw std::logic_error("no World is running");
     return *g_current;
 }
-World* World::CurrentOrNull() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
-void World::SetFrameClock(std::unique_ptr<FrameClock> clock) { frameClock_ = std::move(clock); }
+void World::SetFrameClock(std::unique_ptr<FrameClock> clock) {
+    frameClock_ = std::move(clock);
+}
 
 template <class F>
 void World::Call(Behaviour& b, const char* hook, F&& f) {
@@ -265,7 +271,8 @@ void World::SendTriggerEnter(GameObject& target, Collider& other) {
     for (auto& c : target.components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) list.emplace_back(b);
     for (auto& r : list)
-        if (Behaviour* b = r.get(); b && b->live_) Call(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+        if (Behaviour* b = r.get(); b && b->live_)
+            Call(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
 }
 
 void World::SendTriggerExit(GameObject& target, Collider& other) {
@@ -273,7 +280,8 @@ void World::SendTriggerExit(GameObject& target, Collider& other) {
     for (auto& c : target.components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->live_) list.emplace_back(b);
     for (auto& r : list)
-        if (Behaviour* b = r.get(); b && b->live_) Call(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
+        if (Behaviour* b = r.get(); b && b->live_)
+            Call(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
 }
 
 void World::SendCollisionEnter(GameObject& target, Collision& collision) {
@@ -394,7 +402,9 @@ void World::EndFrame() {
 
 // ---------------------------------------------------------------- scenes
 
-void World::RegisterScene(SceneEntry entry) { sceneEntries_.push_back(std::move(entry)); }
+void World::RegisterScene(SceneEntry entry) {
+    sceneEntries_.push_back(std::move(entry));
+}
 
 int World::SceneIndex(const std::string& name) const {
     for (size_t i = 0; i < sceneEntries_.size(); ++i)
@@ -473,8 +483,9 @@ void World::ReplaceScene(int buildIndex) {
     for (auto& s : systems_) s->SceneUnloading(*this, *activeScene_);
     for (auto& root : activeScene_->roots) DestroyHooks(*root);
     activeScene_->roots.clear();
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& r) { return !r; }),
-                         pendingStarts_.end());
+    pendingStarts_.erase(
+        std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& r) { return !r; }),
+        pendingStarts_.end());
 
     const SceneEntry& entry = sceneEntries_[buildIndex];
     activeScene_ = std::make_unique<Scene>();
@@ -502,7 +513,9 @@ void SceneManager::LoadScene(const std::string& name) {
     }
     w.LoadScene(index);
 }
-void SceneManager::LoadScene(int buildIndex) { World::Current().LoadScene(buildIndex); }
+void SceneManager::LoadScene(int buildIndex) {
+    World::Current().LoadScene(buildIndex);
+}
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     World& w = World::Current();
     const int index = w.SceneIndex(name);
@@ -515,19 +528,37 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return World::Current().LoadSceneAsync(buildIndex);
 }
-const Scene& SceneManager::GetActiveScene() { return World::Current().activeScene(); }
-int SceneManager::sceneCountInBuildSettings() { return World::Current().sceneCount(); }
+const Scene& SceneManager::GetActiveScene() {
+    return World::Current().activeScene();
+}
+int SceneManager::sceneCountInBuildSettings() {
+    return World::Current().sceneCount();
+}
 
 float Time::deltaTime() {
     const TimeState& t = World::Current().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::unscaledDeltaTime() { return World::Current().time().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return World::Current().time().fixedDeltaTime; }
-double Time::time() { return World::Current().time().time; }
-double Time::unscaledTime() { return World::Current().time().unscaledTime; }
-uint64_t Time::frameCount() { return World::Current().time().frameCount; }
-float Time::timeScale() { return World::Current().time().timeScale; }
-void Time::setTimeScale(float scale) { World::Current().time().timeScale = scale < 0 ? 0 : scale; }
+float Time::unscaledDeltaTime() {
+    return World::Current().time().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return World::Current().time().fixedDeltaTime;
+}
+double Time::time() {
+    return World::Current().time().time;
+}
+double Time::unscaledTime() {
+    return World::Current().time().unscaledTime;
+}
+uint64_t Time::frameCount() {
+    return World::Current().time().frameCount;
+}
+float Time::timeScale() {
+    return World::Current().time().timeScale;
+}
+void Time::setTimeScale(float scale) {
+    World::Current().time().timeScale = scale < 0 ? 0 : scale;
+}
 
 }  // namespace engine

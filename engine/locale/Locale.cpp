@@ -106,7 +106,8 @@ std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
         UErrorCode status = U_ZERO_ERROR;
         icu::DecimalFormatSymbols symbols(loc, status);
         if (U_SUCCESS(status))
-            state->decimalSeparator = Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+            state->decimalSeparator =
+                Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
     }
 
     // Grouping from 1000 on, even where CLDR waits for five digits (es, pl), as .NET's N0 does.

@@ -13,7 +13,7 @@ namespace engine {
 // so a Locale is cheap to pass around and its methods may be called from any thread.
 // Failures inside ICU never escape: they log one line and give a fallback or no value.
 class Locale {
-  public:
+public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     Locale();  // en_US
@@ -37,7 +37,7 @@ class Locale {
 
     struct State;
 
-  private:
+private:
     explicit Locale(std::shared_ptr<const State> state) : state_(std::move(state)) {}
     std::shared_ptr<const State> state_;
 };

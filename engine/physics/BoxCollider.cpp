@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Rigidbody* BoxCollider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* BoxCollider::attachedRigidbody() const {
+    return gameObject().GetComponentInParent<Rigidbody>();
+}
 
 void BoxCollider::OnEnable() {
     if (auto* s = world().GetSystem<PhysicsSystem>()) s->Register(*this);

@@ -41,7 +41,7 @@ struct ColliderRec : Tagged {
     MeshCollider* mesh = nullptr;
     uint64_t id = 0;
     Kind kind = Kind::None;
-    BodyRec* body = nullptr;                // Child or Trigger on a rigidbody
+    BodyRec* body = nullptr;                 // Child or Trigger on a rigidbody
     const GameObject* parentSeen = nullptr;  // to notice reparenting
     bool trigger = false;
     bool warned = false;
@@ -67,7 +67,7 @@ struct BodyRec : Tagged {
     bool kinematic = false;
     bool gravity = true;
     float mass = 1, drag = 0, angularDrag = 0;
-    Pose pose;  // world pose of the object (scale unused)
+    Pose pose;                                                // world pose of the object (scale unused)
     btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};  // before the step: impact speeds
     std::vector<btActionInterface*> actions;
 };

@@ -58,7 +58,9 @@ Pose PoseIn(const GameObject& o, const GameObject& body, const Vec3& offset) {
     return r;
 }
 
-btTransform ToBt(const Pose& p) { return btTransform(engine::ToBt(p.q), engine::ToBt(p.p)); }
+btTransform ToBt(const Pose& p) {
+    return btTransform(engine::ToBt(p.q), engine::ToBt(p.p));
+}
 
 ColliderRec* Resolve(const btCollisionObject* o, int childIndex) {
     auto* tag = static_cast<Tagged*>(o->getUserPointer());
@@ -107,8 +109,8 @@ struct RayCandidates : btBroadphaseRayCallback {
 };
 
 // Slab test in the box's frame: exact, where Bullet's iterative ray test drifts on large boxes.
-bool RayBox(const btTransform& box, const btVector3& half, const btVector3& from, const btVector3& dir, btScalar length,
-            btScalar& t, btVector3& normal) {
+bool RayBox(const btTransform& box, const btVector3& half, const btVector3& from, const btVector3& dir,
+            btScalar length, btScalar& t, btVector3& normal) {
     const btVector3 o = box.invXform(from);
     const btVector3 d = box.getBasis().transpose() * dir;
     btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
@@ -178,8 +180,8 @@ struct PhysicsSystem::Impl {
     btVector3 gravity{0, btScalar(-9.81), 0};
     btEmptyShape emptyShape;  // bodies without solid colliders
 
-    std::vector<std::unique_ptr<BodyRec>> bodies;        // registration order
-    std::vector<std::unique_ptr<ColliderRec>> colliders;  // registration order
+    std::vector<std::unique_ptr<BodyRec>> bodies;              // registration order
+    std::vector<std::unique_ptr<ColliderRec>> colliders;       // registration order
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // child shapes a compound may still use
     uint64_t nextId = 1;
     uint64_t steps = 0;
@@ -342,7 +344,8 @@ struct PhysicsSystem::Impl {
             compound->addChildShape(ToBt(c->pose), s.get());
             shapes.push_back(std::move(s));
         }
-        b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get());
+        b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape)
+                                                     : compound.get());
         b.compound = std::move(compound);
         for (size_t i = 0; i < b.children.size(); ++i) {
             graveyard.push_back(std::move(b.children[i]->shape));
@@ -414,16 +417,22 @@ struct PhysicsSystem::Impl {
         c.kind = kind;
         c.body = body;
         switch (kind) {
-            case Kind::Static: BuildStandalone(c, true); break;
-            case Kind::Trigger: BuildStandalone(c, false); break;
+            case Kind::Static:
+                BuildStandalone(c, true);
+                break;
+            case Kind::Trigger:
+                BuildStandalone(c, false);
+                break;
             case Kind::Child: {
-                auto pos = std::lower_bound(body->children.begin(), body->children.end(), &c,
-                                            [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
+                auto pos = std::lower_bound(
+                    body->children.begin(), body->children.end(), &c,
+                    [](const ColliderRec* a, const ColliderRec* b) { return a->id < b->id; });
                 body->children.insert(pos, &c);
                 body->shapeDirty = true;
                 break;
             }
-            case Kind::None: break;
+            case Kind::None:
+                break;
         }
     }
 
@@ -496,7 +505,8 @@ struct PhysicsSystem::Impl {
 
     std::vector<btCollisionObject*> rayCandidates;
 
-    bool CastRay(const btVector3& from, const btVector3& to, const btCollisionObject* ignore, RayResult& best) {
+    bool CastRay(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,
+                 RayResult& best) {
         const btVector3 span = to - from;
         const btScalar length = span.length();
         if (!(length > btScalar(1e-6))) return false;
@@ -524,7 +534,8 @@ struct PhysicsSystem::Impl {
                 hit = true;
             };
             if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                if (RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, dir, length, d, n))
+                if (RayBox(t, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, dir,
+                           length, d, n))
                     take(-1);
             } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
                 auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -532,7 +543,8 @@ struct PhysicsSystem::Impl {
                     const btCollisionShape* child = compound->getChildShape(i);
                     if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;
                     if (RayBox(t * compound->getChildTransform(i),
-                               static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin(), from, dir, length, d, n))
+                               static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin(), from, dir,
+                               length, d, n))
                         take(i);
                 }
             } else if (shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) {
@@ -558,7 +570,8 @@ struct PhysicsSystem::Impl {
 
     void PollStructure() {
         for (auto& c : colliders)
-            if (c->col->isTrigger != c->trigger || c->col->gameObject().parent() != c->parentSeen) dirty = true;
+            if (c->col->isTrigger != c->trigger || c->col->gameObject().parent() != c->parentSeen)
+                dirty = true;
     }
 
     void Flush() {
@@ -703,7 +716,8 @@ struct PhysicsSystem::Impl {
                 for (auto& b : bodies) {
                     if (!b->inWorld || b->children.empty()) continue;
                     const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
-                    if (!proxy || !TestAabbAgainstAabb2(t.aabbMin, t.aabbMax, proxy->m_aabbMin, proxy->m_aabbMax))
+                    if (!proxy ||
+                        !TestAabbAgainstAabb2(t.aabbMin, t.aabbMax, proxy->m_aabbMin, proxy->m_aabbMax))
                         continue;
                     CollectOverlaps(t, b->body.get());
                 }
@@ -720,7 +734,8 @@ struct PhysicsSystem::Impl {
             }
         }
         std::sort(nextTriggerPairs.begin(), nextTriggerPairs.end());
-        nextTriggerPairs.erase(std::unique(nextTriggerPairs.begin(), nextTriggerPairs.end()), nextTriggerPairs.end());
+        nextTriggerPairs.erase(std::unique(nextTriggerPairs.begin(), nextTriggerPairs.end()),
+                               nextTriggerPairs.end());
 
         // Exits first, then enters, each in id order.
         for (const Pair& p : triggerPairs)
@@ -751,7 +766,8 @@ struct PhysicsSystem::Impl {
                 ColliderRec* b = Resolve(m->getBody1(), pt.m_index1);
                 if (!a || !b || a == b) continue;
                 if (a->id > b->id) std::swap(a, b);
-                contacts.push_back({{a->id, b->id, a, b}, pt.getDistance(),
+                contacts.push_back({{a->id, b->id, a, b},
+                                    pt.getDistance(),
                                     (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5)});
             }
         }
@@ -769,7 +785,8 @@ struct PhysicsSystem::Impl {
             nextContactPairs.push_back(c.pair);
             if (!was) {
                 const btVector3 va = VelocityAt(*c.pair.ra, c.point), vb = VelocityAt(*c.pair.rb, c.point);
-                AddPairEvents(EventType::CollisionEnter, *c.pair.ra, *c.pair.rb, FromBt(c.point), FromBt(vb - va));
+                AddPairEvents(EventType::CollisionEnter, *c.pair.ra, *c.pair.rb, FromBt(c.point),
+                              FromBt(vb - va));
             }
         }
         contactPairs.swap(nextContactPairs);
@@ -781,7 +798,8 @@ struct PhysicsSystem::Impl {
         AddEvent(type, b, a, point, -relBA);
     }
 
-    void AddEvent(EventType type, ColliderRec& self, ColliderRec& other, const Vec3& point, const Vec3& relOther) {
+    void AddEvent(EventType type, ColliderRec& self, ColliderRec& other, const Vec3& point,
+                  const Vec3& relOther) {
         Event e;
         e.type = type;
         e.self = Ref<Collider>(self.col);
@@ -809,8 +827,12 @@ struct PhysicsSystem::Impl {
                 GameObject* g = target.get();
                 if (!g) continue;
                 switch (e.type) {
-                    case EventType::TriggerEnter: world.SendTriggerEnter(*g, *other); break;
-                    case EventType::TriggerExit: world.SendTriggerExit(*g, *other); break;
+                    case EventType::TriggerEnter:
+                        world.SendTriggerEnter(*g, *other);
+                        break;
+                    case EventType::TriggerExit:
+                        world.SendTriggerExit(*g, *other);
+                        break;
                     case EventType::CollisionEnter: {
                         Collision c;
                         c.collider = other;
@@ -864,14 +886,17 @@ void PhysicsSystem::FixedStep(World& world, float dt) {
 void PhysicsSystem::SceneUnloading(World& world, Scene& scene) {
     Impl& m = *impl_;
     for (size_t i = m.bodies.size(); i-- > 0;)
-        if (i < m.bodies.size() && m.bodies[i]->rb->gameObject().scene() == &scene) Unregister(*m.bodies[i]->rb);
+        if (i < m.bodies.size() && m.bodies[i]->rb->gameObject().scene() == &scene)
+            Unregister(*m.bodies[i]->rb);
     for (size_t i = m.colliders.size(); i-- > 0;)
         if (i < m.colliders.size() && m.colliders[i]->col->gameObject().scene() == &scene)
             Unregister(*m.colliders[i]->col);
     if (&scene == &world.activeScene()) m.ResetWorld();
 }
 
-Vec3 PhysicsSystem::gravity() const { return FromBt(impl_->gravity); }
+Vec3 PhysicsSystem::gravity() const {
+    return FromBt(impl_->gravity);
+}
 
 void PhysicsSystem::setGravity(const Vec3& g) {
     Impl& m = *impl_;
@@ -906,7 +931,9 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
     return true;
 }
 
-size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsSystem::bodyCount() const {
+    return impl_->bodies.size();
+}
 
 size_t PhysicsSystem::staticColliderCount() const {
     return static_cast<size_t>(std::count_if(impl_->colliders.begin(), impl_->colliders.end(),
@@ -918,9 +945,13 @@ size_t PhysicsSystem::triggerCount() const {
                                              [](auto& c) { return c->kind == Kind::Trigger; }));
 }
 
-uint64_t PhysicsSystem::stepCount() const { return impl_->steps; }
+uint64_t PhysicsSystem::stepCount() const {
+    return impl_->steps;
+}
 
-btDiscreteDynamicsWorld* PhysicsSystem::nativeWorld() { return impl_->dynamics.get(); }
+btDiscreteDynamicsWorld* PhysicsSystem::nativeWorld() {
+    return impl_->dynamics.get();
+}
 
 btRigidBody* PhysicsSystem::NativeBody(Rigidbody& rb) {
     impl_->Flush();

@@ -15,7 +15,7 @@ public:
     float mass = 1;
     bool isKinematic = false;  // moved by its transform; keeps its pose when switched either way
     bool useGravity = true;
-    float drag = 0;            // per second: speed falls by exp(-drag) each second
+    float drag = 0;  // per second: speed falls by exp(-drag) each second
     float angularDrag = 0.05f;
 
     Vec3 velocity() const;

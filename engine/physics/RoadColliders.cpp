@@ -19,8 +19,8 @@ Vec3 Flat(const Vec3& v) {
 }
 }  // namespace
 
-std::vector<GameObject*> CreateRoadBoxes(World& world, GameObject* parent, const std::vector<Vec3>& centreLine,
-                                         float width, float thickness) {
+std::vector<GameObject*> CreateRoadBoxes(World& world, GameObject* parent,
+                                         const std::vector<Vec3>& centreLine, float width, float thickness) {
     std::vector<Vec3> pts;
     for (const Vec3& p : centreLine)
         if (pts.empty() || glm::length(p - pts.back()) >= 1e-4f) pts.push_back(p);
@@ -51,7 +51,8 @@ std::vector<GameObject*> CreateRoadBoxes(World& world, GameObject* parent, const
     return out;
 }
 
-MeshCollider* CreateRoadMesh(World& world, GameObject* parent, const std::vector<Vec3>& centreLine, float width) {
+MeshCollider* CreateRoadMesh(World& world, GameObject* parent, const std::vector<Vec3>& centreLine,
+                             float width) {
     GameObject* o = world.CreateObject("Road", parent);
     auto* mesh = o->AddComponent<MeshCollider>();
     const size_t n = centreLine.size();

@@ -14,9 +14,11 @@ class World;
 //
 // Boxes: one object with a BoxCollider per segment, `thickness` deep, lengthened at bends just
 // enough to close the outer corner. Named "Road 0", "Road 1", ...
-std::vector<GameObject*> CreateRoadBoxes(World& world, GameObject* parent, const std::vector<Vec3>& centreLine,
-                                         float width, float thickness = 0.5f);
+std::vector<GameObject*> CreateRoadBoxes(World& world, GameObject* parent,
+                                         const std::vector<Vec3>& centreLine, float width,
+                                         float thickness = 0.5f);
 // Mesh: one object "Road" with a MeshCollider ribbon, mitred at the joins.
-MeshCollider* CreateRoadMesh(World& world, GameObject* parent, const std::vector<Vec3>& centreLine, float width);
+MeshCollider* CreateRoadMesh(World& world, GameObject* parent, const std::vector<Vec3>& centreLine,
+                             float width);
 
 }  // namespace engine

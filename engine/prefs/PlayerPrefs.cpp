@@ -18,7 +18,9 @@ std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue
     return defaultValue;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) { store_->Set(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+    store_->Set(key, value);
+}
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
     auto v = store_->Get(key);
@@ -31,9 +33,13 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     store_->Set(key, std::string(value));
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) { store_->Delete(key); }
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    store_->Delete(key);
+}
 
-bool PlayerPrefs::HasKey(std::string_view key) const { return store_->Get(key).has_value(); }
+bool PlayerPrefs::HasKey(std::string_view key) const {
+    return store_->Get(key).has_value();
+}
 
 PlayerPrefs& PlayerPrefs::Current() {
     World& world = World::Current();

@@ -45,6 +45,8 @@ private:
 };
 
 // Shorthand for game code: Prefs().GetInt("Level").
-inline PlayerPrefs& Prefs() { return PlayerPrefs::Current(); }
+inline PlayerPrefs& Prefs() {
+    return PlayerPrefs::Current();
+}
 
 }  // namespace engine

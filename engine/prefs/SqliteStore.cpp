@@ -23,7 +23,9 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 
-std::string ErrnoText(int err = errno) { return std::system_category().message(err); }
+std::string ErrnoText(int err = errno) {
+    return std::system_category().message(err);
+}
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
@@ -77,7 +79,7 @@ void RemoveWithSidecars(const std::string& path) {
 
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     ::gmtime_r(&now, &tm);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
@@ -143,7 +145,8 @@ int LoadRows(sqlite3* db, MemoryStore& out) {
         switch (sqlite3_column_type(s.get(), 1)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(s.get(), 1);
-                if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+                if (v >= std::numeric_limits<std::int32_t>::min() &&
+                    v <= std::numeric_limits<std::int32_t>::max())
                     out.Set(key, static_cast<std::int32_t>(v));
                 break;
             }
@@ -305,8 +308,8 @@ SqliteStore::SqliteStore() = default;
 
 SqliteStore::~SqliteStore() {
     if (db_ && !pending_.empty() && !db_->Commit(pending_, cache_))
-        Debug::Log("saved progress: " + std::to_string(pending_.size()) + " changes could not be written to " +
-                   db_->path + " (" + db_->error + ") and are lost");
+        Debug::Log("saved progress: " + std::to_string(pending_.size()) +
+                   " changes could not be written to " + db_->path + " (" + db_->error + ") and are lost");
 }
 
 std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::string& dataDir, int busyTimeoutMs) {
@@ -390,11 +393,12 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path, int busyTimeo
         Stmt& stmt;
         const char* sql;
     };
-    for (Want w : {Want{db->begin, "BEGIN IMMEDIATE"}, Want{db->commit, "COMMIT"}, Want{db->rollback, "ROLLBACK"},
-                   Want{db->upsert,
-                        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                        "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-                   Want{db->erase, "DELETE FROM prefs WHERE key = ?1"}}) {
+    for (Want w :
+         {Want{db->begin, "BEGIN IMMEDIATE"}, Want{db->commit, "COMMIT"}, Want{db->rollback, "ROLLBACK"},
+          Want{db->upsert,
+               "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+               "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+          Want{db->erase, "DELETE FROM prefs WHERE key = ?1"}}) {
         w.stmt = db->Prepare(w.sql, rc);
         // a database of some other program's making
         if (rc != SQLITE_OK) return {rc == SQLITE_ERROR ? Outcome::Damaged : Classify(rc), db->error};
@@ -502,7 +506,7 @@ std::string DefaultDataDir() {
         home = h;
     } else {
         std::vector<char> buf(16384);
-        passwd pw {};
+        passwd pw{};
         passwd* found = nullptr;
         if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
             home = found->pw_dir;

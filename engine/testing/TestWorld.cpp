@@ -15,7 +15,8 @@ Clock::TimePoint FixedStart() {
 }
 }  // namespace
 
-TestWorld::TestWorld(double frameStep) : step_(frameStep), world_(std::make_unique<FixedFrameClock>(frameStep)) {
+TestWorld::TestWorld(double frameStep)
+    : step_(frameStep), world_(std::make_unique<FixedFrameClock>(frameStep)) {
     Debug::Clear();
     world_.utcClock().SetStart(FixedStart());
     world_.urlOpener = [](const std::string& url) { Debug::Log("opened " + url); };

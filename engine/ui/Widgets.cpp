@@ -63,7 +63,9 @@ void Button::AddCall(Behaviour* target, const std::string& method, MethodArg arg
     });
 }
 
-void Button::Press() { onClick.Invoke(); }
+void Button::Press() {
+    onClick.Invoke();
+}
 
 std::string Button::Label() const {
     auto* t = gameObject().GetComponentInChildren<Text>(true);
@@ -73,14 +75,16 @@ std::string Button::Label() const {
 bool IsVisible(const GameObject& obj) {
     if (!obj.activeInHierarchy()) return false;
     for (const GameObject* o = &obj; o; o = o->parent())
-        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && g->alpha <= 0) return false;
+        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && g->alpha <= 0)
+            return false;
     return true;
 }
 
 bool IsInteractable(const Button& button) {
     if (!button.interactable || !button.isActiveAndEnabled() || !IsVisible(button.gameObject())) return false;
     for (const GameObject* o = &button.gameObject(); o; o = o->parent())
-        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable) return false;
+        if (auto* g = o->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->interactable)
+            return false;
     return true;
 }
 
@@ -105,7 +109,8 @@ namespace {
 
 bool BlocksRaycasts(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
-        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->blocksRaycasts) return false;
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && !g->blocksRaycasts)
+            return false;
     return true;
 }
 

@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0, v.z); }
+Vec3 Flat(const Vec3& v) {
+    return Vec3(v.x, 0, v.z);
+}
 }  // namespace
 
 const MethodTable& Autopilot::methods() const {
@@ -39,7 +41,9 @@ void Autopilot::Measure() {
     segment_ = std::min(segment_, waypoints.size() > 1 ? waypoints.size() - 2 : 0);
 }
 
-float Autopilot::pathLength() const { return cumulative_.empty() ? 0 : cumulative_.back(); }
+float Autopilot::pathLength() const {
+    return cumulative_.empty() ? 0 : cumulative_.back();
+}
 
 Vec3 Autopilot::PointAt(float s) const {
     if (s <= 0) return waypoints.front();
@@ -50,7 +54,8 @@ Vec3 Autopilot::PointAt(float s) const {
         const float len = glm::length(dir);
         return waypoints[n - 1] + (len > 1e-4f ? dir / len : Vec3(0)) * (s - cumulative_.back());
     }
-    const size_t i = size_t(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin()) - 1;
+    const size_t i =
+        size_t(std::upper_bound(cumulative_.begin(), cumulative_.end(), s) - cumulative_.begin()) - 1;
     const float len = cumulative_[i + 1] - cumulative_[i];
     const float f = len > 1e-6f ? (s - cumulative_[i]) / len : 0;
     return glm::mix(waypoints[i], waypoints[i + 1], f);
@@ -113,7 +118,8 @@ void Autopilot::FixedUpdate() {
     // Slow for bends and the end in time: v^2 = v_bend^2 + 2 a d.
     float wanted = cruiseSpeedKmh / 3.6f;
     const float horizon = along_ + speed * speed / (2 * deceleration) + 2 * look;
-    for (size_t i = std::max<size_t>(segment_ + 1, 1); i + 1 < waypoints.size() && cumulative_[i] < horizon; ++i) {
+    for (size_t i = std::max<size_t>(segment_ + 1, 1); i + 1 < waypoints.size() && cumulative_[i] < horizon;
+         ++i) {
         const Vec3 in = Flat(waypoints[i] - waypoints[i - 1]), out = Flat(waypoints[i + 1] - waypoints[i]);
         const float li = glm::length(in), lo = glm::length(out);
         if (li < 1e-4f || lo < 1e-4f) continue;

@@ -56,7 +56,8 @@ void ChaseCamera::LateUpdate() {
     const Vec3 look = tp + kUp * lookAtHeight - pos;
     if (glm::length(look) > 1e-4f) {
         const Quat want = LookRotation(look);
-        me.setRotation(joining ? want : glm::slerp(me.rotation(), want, 1 - std::exp(-rotationSharpness * dt)));
+        me.setRotation(joining ? want
+                               : glm::slerp(me.rotation(), want, 1 - std::exp(-rotationSharpness * dt)));
     }
     following_ = Ref<TruckController>(t);
 }

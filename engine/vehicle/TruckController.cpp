@@ -16,10 +16,12 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr int kWheels = 6;
-constexpr float kFirstGearShare = 0.18f;  // first gear tops out at this share of the top speed
+constexpr float kFirstGearShare = 0.18f;               // first gear tops out at this share of the top speed
 constexpr float kUpshift = 0.92f, kDownshift = 0.45f;  // engine speed shares; the gap stops hunting
 
-bool IsDriven(int wheel) { return wheel >= 2; }
+bool IsDriven(int wheel) {
+    return wheel >= 2;
+}
 
 float MoveTowards(float from, float to, float maxStep) {
     if (std::fabs(to - from) <= maxStep) return to;
@@ -57,7 +59,9 @@ struct TruckController::Vehicle {
 };
 
 TruckController::TruckController() = default;
-TruckController::~TruckController() { DropVehicle(); }
+TruckController::~TruckController() {
+    DropVehicle();
+}
 
 const MethodTable& TruckController::methods() const {
     static const MethodTable table("TruckController", {});
@@ -78,12 +82,20 @@ void TruckController::Awake() {
     }
 }
 
-Rigidbody* TruckController::body() const { return body_.get(); }
+Rigidbody* TruckController::body() const {
+    return body_.get();
+}
 
-btRaycastVehicle* TruckController::nativeVehicle() const { return vehicle_ ? vehicle_->vehicle.get() : nullptr; }
+btRaycastVehicle* TruckController::nativeVehicle() const {
+    return vehicle_ ? vehicle_->vehicle.get() : nullptr;
+}
 
-void TruckController::OnDisable() { DropVehicle(); }
-void TruckController::OnDestroy() { DropVehicle(); }
+void TruckController::OnDisable() {
+    DropVehicle();
+}
+void TruckController::OnDestroy() {
+    DropVehicle();
+}
 
 void TruckController::DropVehicle() {
     if (!vehicle_) return;
@@ -105,7 +117,8 @@ bool TruckController::EnsureVehicle() {
         DropVehicle();
         return false;
     }
-    if (vehicle_ && vehicle_->body == chassis && vehicle_->system == sys && sys->HasAction(vehicle_->vehicle.get()))
+    if (vehicle_ && vehicle_->body == chassis && vehicle_->system == sys &&
+        sys->HasAction(vehicle_->vehicle.get()))
         return true;
     DropVehicle();
 
@@ -128,9 +141,9 @@ bool TruckController::EnsureVehicle() {
     const float axles[3] = {frontAxleZ, middleAxleZ, rearAxleZ};
     for (int axle = 0; axle < 3; ++axle)
         for (float side : {-1.0f, 1.0f}) {
-            btWheelInfo& w = v->vehicle->addWheel(btVector3(side * trackWidth * 0.5f, wheelMountHeight, axles[axle]),
-                                                  btVector3(0, -1, 0), btVector3(-1, 0, 0), suspensionRestLength,
-                                                  wheelRadius, tuning, axle == 0);
+            btWheelInfo& w = v->vehicle->addWheel(
+                btVector3(side * trackWidth * 0.5f, wheelMountHeight, axles[axle]), btVector3(0, -1, 0),
+                btVector3(-1, 0, 0), suspensionRestLength, wheelRadius, tuning, axle == 0);
             w.m_rollInfluence = rollInfluence;
         }
     v->vehicle->resetSuspension();
@@ -175,19 +188,27 @@ void TruckController::Drive(float dt) {
     // Throttle against the motion brakes first, then drives the other way.
     float drive = 0, pedal = brake;
     if (throttle > 0) {
-        if (speed < -0.5f) pedal = std::max(pedal, throttle);
-        else drive = throttle;
+        if (speed < -0.5f)
+            pedal = std::max(pedal, throttle);
+        else
+            drive = throttle;
     } else if (throttle < 0) {
-        if (speed > 0.5f) pedal = std::max(pedal, -throttle);
-        else drive = throttle;
+        if (speed > 0.5f)
+            pedal = std::max(pedal, -throttle);
+        else
+            drive = throttle;
     }
 
-    if (drive < 0) gear_ = -1;
-    else if (gear_ < 1 && (drive > 0 || speed > 0.5f)) gear_ = 1;
+    if (drive < 0)
+        gear_ = -1;
+    else if (gear_ < 1 && (drive > 0 || speed > 0.5f))
+        gear_ = 1;
     if (gear_ >= 1) {
         const int n = std::max(gearCount, 1);
-        if (gear_ < n && std::fabs(speed) / GearTopSpeed(gear_) > kUpshift) ++gear_;
-        else if (gear_ > 1 && std::fabs(speed) / GearTopSpeed(gear_) < kDownshift) --gear_;
+        if (gear_ < n && std::fabs(speed) / GearTopSpeed(gear_) > kUpshift)
+            ++gear_;
+        else if (gear_ > 1 && std::fabs(speed) / GearTopSpeed(gear_) < kDownshift)
+            --gear_;
         gear_ = std::min(gear_, n);
     }
 
@@ -224,8 +245,10 @@ void TruckController::Drive(float dt) {
 
     // Engine speed follows the wheels in gear; a slipping clutch lets it rise with the throttle.
     float target = idleRpm;
-    if (gear_ >= 1) target = std::max(target, std::fabs(speed) / GearTopSpeed(gear_) * maxRpm);
-    else target = std::max(target, std::fabs(speed) / reverseTop * maxRpm * 0.8f);
+    if (gear_ >= 1)
+        target = std::max(target, std::fabs(speed) / GearTopSpeed(gear_) * maxRpm);
+    else
+        target = std::max(target, std::fabs(speed) / reverseTop * maxRpm * 0.8f);
     if (drive != 0) target = std::max(target, idleRpm + (0.55f * maxRpm - idleRpm) * std::fabs(drive));
     target = std::min(target, maxRpm * 1.05f);
     rpm_ += (target - rpm_) * (1 - std::exp(-6 * dt));
@@ -237,7 +260,9 @@ float TruckController::forwardSpeed() const {
     return glm::dot(rb->velocity(), rb->rotation() * kForward);
 }
 
-float TruckController::speedKmh() const { return std::fabs(forwardSpeed()) * 3.6f; }
+float TruckController::speedKmh() const {
+    return std::fabs(forwardSpeed()) * 3.6f;
+}
 
 float TruckController::RpmShare() const {
     const float range = maxRpm - idleRpm;
@@ -253,15 +278,22 @@ float TruckController::enginePitch() const {
 }
 
 float TruckController::steerLimit() const {
-    const float share = std::clamp(std::fabs(forwardSpeed()) / (std::max(topSpeedKmh, 1.0f) / 3.6f), 0.0f, 1.0f);
+    const float share =
+        std::clamp(std::fabs(forwardSpeed()) / (std::max(topSpeedKmh, 1.0f) / 3.6f), 0.0f, 1.0f);
     return maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * share;
 }
 
-float TruckController::steerAngle() const { return steer_ * steerLimit(); }
+float TruckController::steerAngle() const {
+    return steer_ * steerLimit();
+}
 
-float TruckController::wheelbase() const { return frontAxleZ - (middleAxleZ + rearAxleZ) * 0.5f; }
+float TruckController::wheelbase() const {
+    return frontAxleZ - (middleAxleZ + rearAxleZ) * 0.5f;
+}
 
-int TruckController::wheelCount() const { return vehicle_ ? vehicle_->vehicle->getNumWheels() : 0; }
+int TruckController::wheelCount() const {
+    return vehicle_ ? vehicle_->vehicle->getNumWheels() : 0;
+}
 
 int TruckController::wheelsOnGround() const {
     if (!vehicle_) return 0;

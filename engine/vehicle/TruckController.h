@@ -21,10 +21,10 @@ class Rigidbody;
 class TruckController : public Behaviour {
 public:
     bool controlSwitch = false;
-    float throttleInput = 0;  // -1 (reverse) .. 1
-    float steerInput = 0;     // -1 (left) .. 1 (right)
-    float brakeInput = 0;     // 0 .. 1
-    float handbrakeInput = 0; // 0 .. 1
+    float throttleInput = 0;   // -1 (reverse) .. 1
+    float steerInput = 0;      // -1 (left) .. 1 (right)
+    float brakeInput = 0;      // 0 .. 1
+    float handbrakeInput = 0;  // 0 .. 1
     float idleEngineSoundVolume = 0.3f;
     float maxEngineSoundVolume = 1.0f;
 
@@ -38,14 +38,14 @@ public:
     int gearCount = 6;
     float idleRpm = 700;
     float maxRpm = 2400;
-    float dragCoefficient = 2.5f;     // N per (m/s)^2
-    float rollingResistance = 0.012f; // share of the weight
+    float dragCoefficient = 2.5f;      // N per (m/s)^2
+    float rollingResistance = 0.012f;  // share of the weight
 
     // Steering: the reachable angle narrows from maxSteerAngle at rest to highSpeedSteerAngle at top speed.
-    float maxSteerAngle = 35;         // degrees
-    float highSpeedSteerAngle = 8;    // degrees
-    float steerSpeed = 2.5f;          // full locks per second towards the input
-    float steerReturnSpeed = 3.5f;    // full locks per second back to centre
+    float maxSteerAngle = 35;       // degrees
+    float highSpeedSteerAngle = 8;  // degrees
+    float steerSpeed = 2.5f;        // full locks per second towards the input
+    float steerReturnSpeed = 3.5f;  // full locks per second back to centre
 
     // Wheels and suspension.
     float wheelRadius = 0.5f;
@@ -59,20 +59,20 @@ public:
     float suspensionStiffness = 12;     // per unit of the truck's mass: 0.14 m of sag at rest
     float suspensionDamping = 0.6f;     // share of critical damping
     float tyreGrip = 2.5f;
-    float rollInfluence = 0.05f;        // 0: side forces never roll the truck
+    float rollInfluence = 0.05f;  // 0: side forces never roll the truck
 
     // Readouts.
-    float speedKmh() const;       // always >= 0
-    float forwardSpeed() const;   // m/s along the truck's forward axis, negative in reverse
+    float speedKmh() const;             // always >= 0
+    float forwardSpeed() const;         // m/s along the truck's forward axis, negative in reverse
     int gear() const { return gear_; }  // -1 reverse, 1..gearCount
     float engineRpm() const { return rpm_; }
     // Between the idle and maximum volumes, following the engine speed.
     float engineSoundVolume() const;
-    float enginePitch() const;    // 1 at idle, 2 at the maximum engine speed
-    float steerAngle() const;     // degrees of the front wheels, positive to the right
-    float steerLimit() const;     // degrees reachable at the current speed
-    float wheelbase() const;      // front axle to the middle of the rear axles
-    int wheelCount() const;       // 6 once driving, 0 before
+    float enginePitch() const;  // 1 at idle, 2 at the maximum engine speed
+    float steerAngle() const;   // degrees of the front wheels, positive to the right
+    float steerLimit() const;   // degrees reachable at the current speed
+    float wheelbase() const;    // front axle to the middle of the rear axles
+    int wheelCount() const;     // 6 once driving, 0 before
     int wheelsOnGround() const;
     Vec3 wheelPosition(int index) const;  // front left, front right, middle left, ... rear right
 

@@ -20,9 +20,15 @@ namespace {
 
 using engine::Debug;
 
-std::string ErrorText(const std::optional<adnet::LoadAdError>& e) { return e ? e->ToString() : std::string(); }
-std::string ErrorText(const std::optional<adnet::AdError>& e) { return e ? e->ToString() : std::string(); }
-std::string ErrorMessage(const std::optional<adnet::AdError>& e) { return e ? e->message() : std::string(); }
+std::string ErrorText(const std::optional<adnet::LoadAdError>& e) {
+    return e ? e->ToString() : std::string();
+}
+std::string ErrorText(const std::optional<adnet::AdError>& e) {
+    return e ? e->ToString() : std::string();
+}
+std::string ErrorMessage(const std::optional<adnet::AdError>& e) {
+    return e ? e->message() : std::string();
+}
 
 // A number as general format writes it: no fraction digits for a whole amount, no locale.
 std::string General(double v) {
@@ -31,7 +37,9 @@ std::string General(double v) {
     return ec == std::errc() ? std::string(buf, ptr) : std::string();
 }
 
-int32_t Next(int32_t index, size_t size) { return (index + 1) % static_cast<int32_t>(size); }
+int32_t Next(int32_t index, size_t size) {
+    return (index + 1) % static_cast<int32_t>(size);
+}
 
 // Where each banner type sits, in the order of Admob::BannerType.
 constexpr adnet::AdPosition kBannerPositions[] = {
@@ -45,10 +53,13 @@ Admob::Admob()
                   "5C0E8B3A71F94D26E8A3C7B1D59F0E64", "D6B2F0A84C1E97352B6D8F4A0C3E71B9"},
       AD_UNIT_ID(MedaitionSetting::admobAppOpenAdId.front()) {}
 
-adnet::Network& Admob::network() const { return adnet::Of(world()); }
+adnet::Network& Admob::network() const {
+    return adnet::Of(world());
+}
 
 template <class A>
-std::function<void(adnet::AdObject*, const A&)> Admob::Hook(void (Admob::*handler)(adnet::AdObject*, const A&)) {
+std::function<void(adnet::AdObject*, const A&)> Admob::Hook(void (Admob::*handler)(adnet::AdObject*,
+                                                                                   const A&)) {
     engine::Ref<Admob> self(this);
     return [self, handler](adnet::AdObject* sender, const A& args) {
         if (Admob* a = self.get()) (a->*handler)(sender, args);
@@ -92,10 +103,11 @@ void Admob::InitializeMobileAds() {
 }
 
 adnet::AdRequest Admob::CreateAdRequest() {
-    const auto configuration = adnet::RequestConfiguration::Builder()
-                                   .SetTagForChildDirectedTreatment(adnet::TagForChildDirectedTreatment::Unspecified)
-                                   .SetTestDeviceIds(testDevices)
-                                   .Build();
+    const auto configuration =
+        adnet::RequestConfiguration::Builder()
+            .SetTagForChildDirectedTreatment(adnet::TagForChildDirectedTreatment::Unspecified)
+            .SetTestDeviceIds(testDevices)
+            .Build();
     network().SetRequestConfiguration(configuration);
     return adnet::AdRequest::Builder().AddExtra("npa", AdsPluginScript::userConsent ? "0" : "1").Build();
 }
@@ -180,7 +192,8 @@ void Admob::HandleAdClosed(adnet::AdObject* sender, const adnet::EventArgs&) {
 void Admob::RequestRectangleAd(adnet::AdPosition pos) {
     const std::string unit = MedaitionSetting::admobRectangleAdId;
     if (rectangleAdBannerView) rectangleAdBannerView->Destroy();
-    rectangleAdBannerView = std::make_shared<adnet::BannerView>(network(), unit, adnet::AdSize::MediumRectangle, pos);
+    rectangleAdBannerView =
+        std::make_shared<adnet::BannerView>(network(), unit, adnet::AdSize::MediumRectangle, pos);
     rectangleAdBannerView->OnAdLoaded += Hook(&Admob::HandleRectangleAdLoaded);
     rectangleAdBannerView->OnAdFailedToLoad += Hook(&Admob::HandleRectangleAdFailedToLoad);
     rectangleAdBannerView->OnAdOpening += Hook(&Admob::HandleRectangleAdOpened);
@@ -192,7 +205,8 @@ void Admob::HandleRectangleAdLoaded(adnet::AdObject* sender, const adnet::EventA
     Post(sender, [](Admob&) { Debug::Log("HandleAdLoaded event received"); });
 }
 
-void Admob::HandleRectangleAdFailedToLoad(adnet::AdObject* sender, const adnet::AdFailedToLoadEventArgs& args) {
+void Admob::HandleRectangleAdFailedToLoad(adnet::AdObject* sender,
+                                          const adnet::AdFailedToLoadEventArgs& args) {
     Post(sender, [args](Admob&) {
         Debug::Log("HandleFailedToReceiveAd event received with message: " + ErrorText(args.loadAdError));
     });
@@ -235,13 +249,15 @@ void Admob::HandleInterstitialLoaded(adnet::AdObject* sender, const adnet::Event
     });
 }
 
-void Admob::HandleInterstitialFailedToLoad(adnet::AdObject* sender, const adnet::AdFailedToLoadEventArgs& args) {
+void Admob::HandleInterstitialFailedToLoad(adnet::AdObject* sender,
+                                           const adnet::AdFailedToLoadEventArgs& args) {
     Post(sender, [args](Admob& self) {
         if (self.isInterstitialStopped) return;
         self.initLoaded = false;
         self.RetryOrGiveUp(self.interstitialFailedCounter, "ReInitializeInit", &self.isInterstitialStopped,
                            "Interstitail is not available Right Now");
-        Debug::Log("HandleInterstitialFailedToLoad event received with message: " + ErrorText(args.loadAdError));
+        Debug::Log("HandleInterstitialFailedToLoad event received with message: " +
+                   ErrorText(args.loadAdError));
     });
 }
 
@@ -289,13 +305,15 @@ void Admob::HandleRewardedAdLoaded(adnet::AdObject* sender, const adnet::EventAr
     });
 }
 
-void Admob::HandleRewardedAdFailedToLoad(adnet::AdObject* sender, const adnet::AdFailedToLoadEventArgs& args) {
+void Admob::HandleRewardedAdFailedToLoad(adnet::AdObject* sender,
+                                         const adnet::AdFailedToLoadEventArgs& args) {
     Post(sender, [args](Admob& self) {
         if (self.isRewardedStopped) return;
         self.rewardedLoaded = false;
         self.RetryOrGiveUp(self.rewardedFailedCounter, "RequestRewarded", &self.isRewardedStopped,
                            "Rewarded is not available Right Now");
-        Debug::Log("HandleRewardedAdFailedToLoad event received with message: " + ErrorText(args.loadAdError));
+        Debug::Log("HandleRewardedAdFailedToLoad event received with message: " +
+                   ErrorText(args.loadAdError));
     });
 }
 
@@ -343,16 +361,17 @@ void Admob::LoadAd() {
     adnet::Network& net = network();
     engine::Ref<Admob> self(this);
     adnet::MainThreadExecutor* executor = &net.executor();
-    adnet::AppOpenAd::Load(net, AD_UNIT_ID, orientation, request,
-                           [self, executor](std::shared_ptr<adnet::AppOpenAd> loaded,
-                                            std::optional<adnet::LoadAdError> error) {
-                               executor->ExecuteInUpdate([self, loaded, error] {
-                                   if (Admob* a = self.get()) a->OnAppOpenLoaded(loaded, error);
-                               });
-                           });
+    adnet::AppOpenAd::Load(
+        net, AD_UNIT_ID, orientation, request,
+        [self, executor](std::shared_ptr<adnet::AppOpenAd> loaded, std::optional<adnet::LoadAdError> error) {
+            executor->ExecuteInUpdate([self, loaded, error] {
+                if (Admob* a = self.get()) a->OnAppOpenLoaded(loaded, error);
+            });
+        });
 }
 
-void Admob::OnAppOpenLoaded(std::shared_ptr<adnet::AppOpenAd> loaded, const std::optional<adnet::LoadAdError>& error) {
+void Admob::OnAppOpenLoaded(std::shared_ptr<adnet::AppOpenAd> loaded,
+                            const std::optional<adnet::LoadAdError>& error) {
     if (!error) {
         if (!loaded) return;
         ad = std::move(loaded);
@@ -361,7 +380,8 @@ void Admob::OnAppOpenLoaded(std::shared_ptr<adnet::AppOpenAd> loaded, const std:
     }
     Debug::Log("Failed to load the ad. (reason: " + error->message() + ")");
     if (appOpenStopped) return;
-    RetryOrGiveUp(appOpenFailedToLoadCounter, "LoadAppOpenAgain", &appOpenStopped, "Appopen is not available Right Now");
+    RetryOrGiveUp(appOpenFailedToLoadCounter, "LoadAppOpenAgain", &appOpenStopped,
+                  "Appopen is not available Right Now");
 }
 
 void Admob::LoadAppOpenAgain() {
@@ -388,7 +408,8 @@ void Admob::HandleAdDidDismissFullScreenContent(adnet::AdObject* sender, const a
     });
 }
 
-void Admob::HandleAdFailedToPresentFullScreenContent(adnet::AdObject* sender, const adnet::AdErrorEventArgs& args) {
+void Admob::HandleAdFailedToPresentFullScreenContent(adnet::AdObject* sender,
+                                                     const adnet::AdErrorEventArgs& args) {
     Post(sender, [args](Admob& self) {
         try {
             Debug::Log("Failed to present the ad (reason: " + ErrorMessage(args.adError) + ")");

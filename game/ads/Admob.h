@@ -18,7 +18,14 @@ namespace game::ads {
 // which run on the main thread, are the only code that touches these fields.
 class Admob : public engine::Behaviour {
 public:
-    enum BannerType { topCenter = 0, topLeft = 1, topRight = 2, bottomCenter = 3, bottomLeft = 4, bottomRight = 5 };
+    enum BannerType {
+        topCenter = 0,
+        topLeft = 1,
+        topRight = 2,
+        bottomCenter = 3,
+        bottomLeft = 4,
+        bottomRight = 5
+    };
 
     std::shared_ptr<adnet::BannerView> bannerView;
     std::shared_ptr<adnet::InterstitialAd> interstitial;
@@ -90,7 +97,8 @@ public:
     void HandleUserEarnedReward(adnet::AdObject* sender, const adnet::Reward& args);
     void HandleRewardedAdClosed(adnet::AdObject* sender, const adnet::EventArgs& args);
     void HandleAdDidDismissFullScreenContent(adnet::AdObject* sender, const adnet::EventArgs& args);
-    void HandleAdFailedToPresentFullScreenContent(adnet::AdObject* sender, const adnet::AdErrorEventArgs& args);
+    void HandleAdFailedToPresentFullScreenContent(adnet::AdObject* sender,
+                                                  const adnet::AdErrorEventArgs& args);
     void HandleAdDidPresentFullScreenContent(adnet::AdObject* sender, const adnet::EventArgs& args);
     void HandleAdDidRecordImpression(adnet::AdObject* sender, const adnet::EventArgs& args);
     void HandlePaidEvent(adnet::AdObject* sender, const adnet::AdValueEventArgs& args);
@@ -110,7 +118,8 @@ private:
     void RequestBanner(BannerType type);
     // The retry rule shared by every kind: counts the failure, then schedules `retry` or gives up.
     void RetryOrGiveUp(int32_t& counter, const char* retry, bool* stopFlag, const char* giveUpMessage);
-    void OnAppOpenLoaded(std::shared_ptr<adnet::AppOpenAd> loaded, const std::optional<adnet::LoadAdError>& error);
+    void OnAppOpenLoaded(std::shared_ptr<adnet::AppOpenAd> loaded,
+                         const std::optional<adnet::LoadAdError>& error);
     // Queues `body` for the main thread through the sender's network. Reads no field.
     void Post(adnet::AdObject* sender, std::function<void(Admob&)> body);
     // A handler to register: holds the wrapper weakly, so a late callback finds it gone.

@@ -133,7 +133,9 @@ void AdsPluginScript::CreateAndLoadRewardedAd() {
     if (admob) admob->CreateAndLoadRewardedAd();
 }
 
-bool AdsPluginScript::IsRewardedAwailable() { return admob && admob->rewardedAd && admob->rewardedAd->IsLoaded(); }
+bool AdsPluginScript::IsRewardedAwailable() {
+    return admob && admob->rewardedAd && admob->rewardedAd->IsLoaded();
+}
 
 void AdsPluginScript::ShowRewardedAd() {
     if (IsRewardedAwailable()) {

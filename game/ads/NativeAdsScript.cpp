@@ -23,14 +23,17 @@ std::function<void(adnet::AdObject*, const A&)> OnMainThread(
 
 }  // namespace
 
-void NativeAdsScript::Awake() { RequestNativeAd(); }
+void NativeAdsScript::Awake() {
+    RequestNativeAd();
+}
 
 void NativeAdsScript::OnEnable() {
     if (!unifiedNativeAdLoaded) RequestNativeAd();
 }
 
 void NativeAdsScript::RequestNativeAd() {
-    auto loader = adnet::AdLoader::Builder(adnet::Of(world()), MedaitionSetting::admobNativeAdId).ForNativeAd().Build();
+    auto loader =
+        adnet::AdLoader::Builder(adnet::Of(world()), MedaitionSetting::admobNativeAdId).ForNativeAd().Build();
     loader->OnNativeAdLoaded += OnMainThread(this, &NativeAdsScript::HandleNativeAdLoaded);
     loader->OnAdFailedToLoad += OnMainThread(this, &NativeAdsScript::HandleNativeAdFailedToLoad);
     loader->LoadAd(adnet::AdRequest::Builder().Build());
@@ -63,8 +66,10 @@ void NativeAdsScript::ShowNativeAd() {
     nativeAd->RegisterBodyTextGameObject(objectOf(nativeAdBodyText));
 }
 
-void NativeAdsScript::HandleNativeAdFailedToLoad(adnet::AdObject*, const adnet::AdFailedToLoadEventArgs& args) {
-    engine::Debug::Log("Native ad failed to load: " + (args.loadAdError ? args.loadAdError->ToString() : std::string()));
+void NativeAdsScript::HandleNativeAdFailedToLoad(adnet::AdObject*,
+                                                 const adnet::AdFailedToLoadEventArgs& args) {
+    engine::Debug::Log("Native ad failed to load: " +
+                       (args.loadAdError ? args.loadAdError->ToString() : std::string()));
 }
 
 const engine::MethodTable& NativeAdsScript::methods() const {

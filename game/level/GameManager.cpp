@@ -102,7 +102,10 @@ std::string FloatText(float value, std::string_view decimalSeparator) {
     std::string out = std::signbit(value) ? "-" : "";
     if (exponent >= -4 && exponent < 9) {
         if (exponent < 0) {
-            out.append("0").append(decimalSeparator).append(static_cast<size_t>(-exponent - 1), '0').append(digits);
+            out.append("0")
+                .append(decimalSeparator)
+                .append(static_cast<size_t>(-exponent - 1), '0')
+                .append(digits);
         } else {
             const size_t whole = static_cast<size_t>(exponent) + 1;
             if (digits.size() < whole) digits.append(whole - digits.size(), '0');

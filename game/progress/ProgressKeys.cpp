@@ -2,6 +2,8 @@
 
 namespace game::keys {
 
-std::string TruckKey(int index) { return std::string(TruckPrefix) + std::to_string(index); }
+std::string TruckKey(int index) {
+    return std::string(TruckPrefix) + std::to_string(index);
+}
 
 }  // namespace game::keys

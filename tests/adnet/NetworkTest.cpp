@@ -128,11 +128,11 @@ TEST(Network, AutomaticModeRefusesBadUnitsAndOfflineFailsEveryLoad) {
         std::string unit;
         const char* outcome;
     };
-    for (const Case& c : {Case{Auto(1, 0.1, 1), "", "x failed INVALID_REQUEST"},
-                          Case{Auto(1, 0.1, 1), "ca-app-pub-0000/1", "x failed INVALID_REQUEST"},
-                          Case{DeliveryPolicy::Offline(), Unit(1), "x failed NETWORK_ERROR"},
-                          Case{Auto(0, 0.1, 1), Unit(1), "x failed NO_FILL"},
-                          Case{Auto(1, 0.1, 1), Unit(1), "x loaded"}}) {
+    for (const Case& c :
+         {Case{Auto(1, 0.1, 1), "", "x failed INVALID_REQUEST"},
+          Case{Auto(1, 0.1, 1), "ca-app-pub-0000/1", "x failed INVALID_REQUEST"},
+          Case{DeliveryPolicy::Offline(), Unit(1), "x failed NETWORK_ERROR"},
+          Case{Auto(0, 0.1, 1), Unit(1), "x failed NO_FILL"}, Case{Auto(1, 0.1, 1), Unit(1), "x loaded"}}) {
         Network net(c.policy);
         Seen seen;
         auto ad = std::make_shared<RewardedAd>(net, c.unit);
@@ -162,7 +162,8 @@ TEST(Network, ManualModeRaisesNothingUntilReleasedAndReleasesByFormat) {
     EXPECT_TRUE(net.ReleaseNext());
     EXPECT_TRUE(banner->isLoaded());
     EXPECT_FALSE(net.ReleaseNext());
-    EXPECT_EQ(seen.Events(), (std::vector<std::string>{"interstitial failed NETWORK_ERROR", "banner loaded"}));
+    EXPECT_EQ(seen.Events(),
+              (std::vector<std::string>{"interstitial failed NETWORK_ERROR", "banner loaded"}));
 }
 
 TEST(Network, TheLoadedFlagClearsOnShowAndShowingFailsWhenNotReadyOrBusy) {
@@ -330,11 +331,11 @@ TEST(Network, EveryRequestIsRecordedWithTheConfigurationAndConsentInForce) {
     EXPECT_EQ(r[2].orientation, ScreenOrientation::Portrait);
     EXPECT_TRUE(r[2].extras.empty());
     EXPECT_EQ(net.configurationApplyCount(), 1);
-    EXPECT_EQ(net.Journal(), (std::vector<std::string>{"load banner " + Unit(202),
-                                                       "request-configuration child-directed=-1 test-devices=2",
-                                                       "initialize", "mediation-consent true",
-                                                       "load interstitial " + Unit(301),
-                                                       "load app-open " + Unit(101)}));
+    EXPECT_EQ(net.Journal(),
+              (std::vector<std::string>{"load banner " + Unit(202),
+                                        "request-configuration child-directed=-1 test-devices=2",
+                                        "initialize", "mediation-consent true",
+                                        "load interstitial " + Unit(301), "load app-open " + Unit(101)}));
 }
 
 TEST(Network, InitialisationReportsEachAdaptersState) {
@@ -346,7 +347,8 @@ TEST(Network, InitialisationReportsEachAdaptersState) {
         });
         net.AdvanceTo(10);
         net.ReleaseAll();
-        const auto expected = policy.mode == DeliveryPolicy::Mode::Offline ? AdapterState::NotReady : AdapterState::Ready;
+        const auto expected =
+            policy.mode == DeliveryPolicy::Mode::Offline ? AdapterState::NotReady : AdapterState::Ready;
         EXPECT_EQ(states, (std::map<std::string, AdapterState>{{"adnet.AdNetwork", expected},
                                                                {"adnet.MediationPartner", expected}}));
     }
@@ -384,7 +386,8 @@ TEST(Network, AppOpenLoadsReportTheAdOrAnErrorAndPresentWithPaidEvents) {
     EXPECT_EQ(net.overlay()->format, AdFormat::AppOpen);
     net.CloseOverlay();
     net.ReleaseAll();
-    EXPECT_EQ(seen.Events(), (std::vector<std::string>{"presented", "impression", "paid USD 1250", "dismissed"}));
+    EXPECT_EQ(seen.Events(),
+              (std::vector<std::string>{"presented", "impression", "paid USD 1250", "dismissed"}));
 }
 
 TEST(Network, NativeLoadersDeliverAssetsAndTakeWidgetRegistrations) {
@@ -405,8 +408,9 @@ TEST(Network, NativeLoadersDeliverAssetsAndTakeWidgetRegistrations) {
     };
     load(false);
     EXPECT_FALSE(got);
-    EXPECT_EQ(failures, std::vector<std::string>{
-                            "Code: 1 (INVALID_REQUEST), Message: The loader asks for no ad format., Domain: adnet"});
+    EXPECT_EQ(failures,
+              std::vector<std::string>{
+                  "Code: 1 (INVALID_REQUEST), Message: The loader asks for no ad format., Domain: adnet"});
     load(true);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->GetHeadlineText(), "AdNet Test Ad");

@@ -70,16 +70,17 @@ TEST(ScenarioParser, MalformedLinesNameTheLineAndTheProblem) {
 
 TEST(ScenarioRunner, PassingScenarioRunsFramesAndChecksState) {
     engine::testing::TestWorld t;
-    EXPECT_EQ(RunScenario(t, "set-pref-int Level 3\n"
-                     "frames 10\n"
-                     "expect-pref-int Level 3\n"
-                     "expect-pref-between Level 1 15\n"
-                     "set-pref-string \"last claim\" \"3/3/2025 2:05:09 PM\"\n"
-                     "expect-pref-string \"last claim\" \"3/3/2025 2:05:09 PM\"\n"
-                     "delete-pref \"last claim\"\n"
-                     "expect-no-pref \"last claim\"\n"
-                     "expect-pref-int Missing 0\n"
-                     "wait 1.5\n"),
+    EXPECT_EQ(RunScenario(t,
+                          "set-pref-int Level 3\n"
+                          "frames 10\n"
+                          "expect-pref-int Level 3\n"
+                          "expect-pref-between Level 1 15\n"
+                          "set-pref-string \"last claim\" \"3/3/2025 2:05:09 PM\"\n"
+                          "expect-pref-string \"last claim\" \"3/3/2025 2:05:09 PM\"\n"
+                          "delete-pref \"last claim\"\n"
+                          "expect-no-pref \"last claim\"\n"
+                          "expect-pref-int Missing 0\n"
+                          "wait 1.5\n"),
               "");
     EXPECT_GE(t->time().time, 1.5);
     EXPECT_EQ(t->time().frameCount, 100u);
@@ -94,10 +95,13 @@ TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasFound) {
     };
     for (Case c : {
              Case{"frames 1\nexpect-pref-int Level 3", "scenario line 2: expected Level = 3, found 2"},
-             Case{"expect-pref-int Nothing 3", "scenario line 1: expected Nothing = 3, found no value (reads 0)"},
+             Case{"expect-pref-int Nothing 3",
+                  "scenario line 1: expected Nothing = 3, found no value (reads 0)"},
              Case{"expect-no-pref Level", "scenario line 1: expected no value for Level, found one"},
-             Case{"click \"Go\"", "scenario line 1: expected a visible, interactable button \"Go\", found none"},
-             Case{"call Nobody.Op", "scenario line 1: expected an enabled Nobody on an active object, found none"},
+             Case{"click \"Go\"",
+                  "scenario line 1: expected a visible, interactable button \"Go\", found none"},
+             Case{"call Nobody.Op",
+                  "scenario line 1: expected an enabled Nobody on an active object, found none"},
              Case{"wait-scene \"Game Play\" 1",
                   "scenario line 1: expected scene \"Game Play\" within 1 s, found \"\""},
              Case{"expect-log \"hello\"", "scenario line 1: expected a log line \"hello\", found none"},
@@ -129,7 +133,8 @@ TEST(ScenarioRunner, ClickGoesThroughTheHitTestAndTextsMustBeVisible) {
     int clicks = 0;
     button->onClick.Add([&] { ++clicks; });
 
-    EXPECT_EQ(RunScenario(t, "click \"PLAY\"\nclick PlayButton\nexpect-text PLAY\nexpect-active Label true"), "");
+    EXPECT_EQ(RunScenario(t, "click \"PLAY\"\nclick PlayButton\nexpect-text PLAY\nexpect-active Label true"),
+              "");
     EXPECT_EQ(clicks, 2);
 
     engine::GameObject* cover = t.Create("Cover", canvas);

@@ -338,7 +338,8 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         {"rewards.json", huge("days", "value"), "not valid JSON"},
     };
     const std::string script =
-        "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes 30\n"
+        "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes "
+        "30\n"
         "call MainMenue.PlayButton\nwait-scene \"Truck Selection\" 10\nframes 30\n";
     for (const Case& c : cases) {
         TempDir tmp;

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                            o.SetActive(true);
                        },
                        {"o.OnDisable", "o.OnEnable"}},
-        ActivationCase{"DisableBehaviour", [](GameObject&, Recorder& r) { r.setEnabled(false); }, {"o.OnDisable"}},
+        ActivationCase{
+            "DisableBehaviour", [](GameObject&, Recorder& r) { r.setEnabled(false); }, {"o.OnDisable"}},
         ActivationCase{"ParentDeactivated",
                        [](GameObject& o, Recorder&) {
                            GameObject* p = o.world().CreateObject("p");
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                            p->SetActive(false);
                        },
                        {"o.OnDisable"}},
-        ActivationCase{"Destroy", [](GameObject& o, Recorder&) { o.world().Destroy(&o); },
+        ActivationCase{"Destroy",
+                       [](GameObject& o, Recorder&) { o.world().Destroy(&o); },
                        {"o.OnDisable", "o.OnDestroy"}},
         ActivationCase{"DestroyInactive",
                        [](GameObject& o, Recorder&) {

@@ -8,12 +8,22 @@
 // Writes every hook it receives into a shared journal as "<name>.<Hook>".
 class Recorder : public engine::Behaviour {
 public:
-    Recorder(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    Recorder(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
     std::function<void()> onStart, onAwake, onUpdate;
-    void Awake() override { Note("Awake"); if (onAwake) onAwake(); }
+    void Awake() override {
+        Note("Awake");
+        if (onAwake) onAwake();
+    }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); if (onStart) onStart(); }
-    void Update() override { ++updates; if (onUpdate) onUpdate(); }
+    void Start() override {
+        Note("Start");
+        if (onStart) onStart();
+    }
+    void Update() override {
+        ++updates;
+        if (onUpdate) onUpdate();
+    }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     int updates = 0;

@@ -35,8 +35,8 @@ TEST(Scenes, SynchronousLoadTakesEffectAfterTheCurrentFrame) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "menu");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
     EXPECT_EQ(t->FindObject("boot-root"), nullptr);
-    EXPECT_EQ(s.journal, (Journal{"boot.Awake", "boot.OnEnable", "boot.Start", "boot.OnDisable", "boot.OnDestroy",
-                                  "menu.Awake", "menu.OnEnable"}));
+    EXPECT_EQ(s.journal, (Journal{"boot.Awake", "boot.OnEnable", "boot.Start", "boot.OnDisable",
+                                  "boot.OnDestroy", "menu.Awake", "menu.OnEnable"}));
     t.Frame();
     EXPECT_EQ(s.journal.back(), "menu.Start");
 }

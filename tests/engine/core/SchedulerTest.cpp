@@ -15,7 +15,8 @@ public:
     void Ping() { ++pings; }
     void Cancel() { CancelInvoke("Ping"); }
     const MethodTable& methods() const override {
-        static const MethodTable t = MethodTable::Of<Timed>("Timed", {{"Ping", &Timed::Ping}, {"Cancel", &Timed::Cancel}});
+        static const MethodTable t =
+            MethodTable::Of<Timed>("Timed", {{"Ping", &Timed::Ping}, {"Cancel", &Timed::Cancel}});
         return t;
     }
     Routine GameWait(double s) {

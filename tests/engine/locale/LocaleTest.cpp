@@ -23,7 +23,7 @@ TimePoint Utc(int y, unsigned mo, unsigned d, int h, int mi, int s) {
 
 // Sets or unsets variables for one scope and puts the previous values back.
 class EnvScope {
-  public:
+public:
     void Set(const char* var, const char* value) {
         const char* old = std::getenv(var);
         saved_.push_back({var, old ? std::optional<std::string>(old) : std::nullopt});
@@ -41,7 +41,7 @@ class EnvScope {
         }
     }
 
-  private:
+private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 

@@ -38,7 +38,8 @@ public:
         lastHit = c;
     }
     long Count(const std::string& prefix) const {
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 };
 

@@ -161,11 +161,13 @@ TEST(Physics, RoadSurfacesFollowTheirCentreLine) {
         for (size_t i = 0; i + 1 < line.size(); ++i)
             for (float f = 0; f <= 1.0f; f += 0.125f) {
                 const Vec3 p = glm::mix(line[i], line[i + 1], f);
-                const Vec3 dir = glm::normalize(Vec3(line[i + 1].x - line[i].x, 0, line[i + 1].z - line[i].z));
+                const Vec3 dir =
+                    glm::normalize(Vec3(line[i + 1].x - line[i].x, 0, line[i + 1].z - line[i].z));
                 for (float side : {-3.0f, 0.0f, 3.0f}) {
                     const Vec3 q = p + glm::cross(kUp, dir) * side;
                     RaycastHit hit;
-                    ASSERT_TRUE(w.physics->Raycast(q + kUp * 5.0f, -kUp, 10, &hit)) << i << " " << f << " " << side;
+                    ASSERT_TRUE(w.physics->Raycast(q + kUp * 5.0f, -kUp, 10, &hit))
+                        << i << " " << f << " " << side;
                     EXPECT_NEAR(hit.point.y, p.y, 0.25f) << i << " " << f << " " << side;
                 }
             }
@@ -222,8 +224,10 @@ TEST(Physics, MeshCollidersOnRigidbodiesOrAsTriggersAreLeftOutWithALogLine) {
     trigger->isTrigger = true;
     trigger->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 9});
     w.t.Frame(3);
-    EXPECT_TRUE(w.t.Logged("MeshCollider on Lump is not simulated: mesh colliders are static and solid only"));
-    EXPECT_TRUE(w.t.Logged("MeshCollider on Zone is not simulated: mesh colliders are static and solid only"));
+    EXPECT_TRUE(
+        w.t.Logged("MeshCollider on Lump is not simulated: mesh colliders are static and solid only"));
+    EXPECT_TRUE(
+        w.t.Logged("MeshCollider on Zone is not simulated: mesh colliders are static and solid only"));
     EXPECT_EQ(w.physics->staticColliderCount() + w.physics->triggerCount(), 0u);
     EXPECT_EQ(w.physics->bodyCount(), 1u);
 }

@@ -41,8 +41,10 @@ TEST(Triggers, SwitchingEitherSideOffWhileInsideForgetsAndSwitchingOnEntersAgain
         std::function<void(TwoTriggers&, bool)> toggle;
     };
     const Case cases[] = {
-        {"trigger collider", [](TwoTriggers& s, bool on) { s.a->GetComponent<BoxCollider>()->setEnabled(on); }},
-        {"mover collider", [](TwoTriggers& s, bool on) { s.mover->gameObject().GetComponent<BoxCollider>()->setEnabled(on); }},
+        {"trigger collider",
+         [](TwoTriggers& s, bool on) { s.a->GetComponent<BoxCollider>()->setEnabled(on); }},
+        {"mover collider",
+         [](TwoTriggers& s, bool on) { s.mover->gameObject().GetComponent<BoxCollider>()->setEnabled(on); }},
         {"mover rigidbody", [](TwoTriggers& s, bool on) { s.mover->setEnabled(on); }},
         {"trigger object", [](TwoTriggers& s, bool on) { s.a->SetActive(on); }},
         {"mover object", [](TwoTriggers& s, bool on) { s.mover->gameObject().SetActive(on); }},

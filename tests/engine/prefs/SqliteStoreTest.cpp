@@ -76,13 +76,15 @@ mode_t Mode(const std::string& path) {
 
 std::vector<std::string> FilesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 void Fill(KeyValueStore& s, int count) {
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(s.Set("key" + std::to_string(i), std::string(1500, static_cast<char>('a' + i % 26))));
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(s.Set("key" + std::to_string(i), std::string(1500, static_cast<char>('a' + i % 26))));
 }
 
 }  // namespace
@@ -127,9 +129,19 @@ TEST(SqliteStore, CreatesOwnerOnlyFilesAndNothingElse) {
 
 TEST(SqliteStore, KeysAndTextRoundTripVerbatim) {
     TempDir tmp;
-    const std::vector<std::string> texts = {
-        "it's", "\"quoted\"", "'; DROP TABLE prefs; --", "'; DROP TABLE x; --", "Robert'); --",
-        "Grüße aus Köln", "日本語のキー", "🚚 truck", " padded ", "?1", "%s%n", "tab\there\nnewline", ""};
+    const std::vector<std::string> texts = {"it's",
+                                            "\"quoted\"",
+                                            "'; DROP TABLE prefs; --",
+                                            "'; DROP TABLE x; --",
+                                            "Robert'); --",
+                                            "Grüße aus Köln",
+                                            "日本語のキー",
+                                            "🚚 truck",
+                                            " padded ",
+                                            "?1",
+                                            "%s%n",
+                                            "tab\there\nnewline",
+                                            ""};
     Values want;
     for (const auto& t : texts) {
         want[t] = t + "|value";
@@ -170,7 +182,8 @@ TEST(SqliteStore, ABatchSurvivesAKillWholeOrNotAtAll) {
     };
     const Values before = {{"TotalCash", 900}};
     const Values bought = {{"TotalCash", 100}, {"Velmora1", 1}, {"SelectedVehicle", 2}};
-    for (const Case& c : {Case{"killed inside the batch", false, before}, Case{"killed after it", true, bought}}) {
+    for (const Case& c :
+         {Case{"killed inside the batch", false, before}, Case{"killed after it", true, bought}}) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
         {
@@ -225,7 +238,8 @@ TEST(SqliteStore, DamagedFileIsMovedAsideAndPlayStartsFromDefaults) {
     };
     const std::string db = SqliteStore::kFileName;
     const std::vector<Case> cases = {
-        {"text", [&](const std::string& d) { WriteAll(d + "/" + db, std::string(5000, 'x') + "not a database"); }},
+        {"text",
+         [&](const std::string& d) { WriteAll(d + "/" + db, std::string(5000, 'x') + "not a database"); }},
         {"zeros", [&](const std::string& d) { WriteAll(d + "/" + db, std::string(8192, '\0')); }},
         {"empty", [&](const std::string& d) { WriteAll(d + "/" + db, ""); }},
         {"truncated",
@@ -242,7 +256,8 @@ TEST(SqliteStore, DamagedFileIsMovedAsideAndPlayStartsFromDefaults) {
              bytes.replace(4096, 4096, std::string(4096, '\x5a'));
              WriteAll(d + "/" + db, bytes);
          }},
-        {"folder in its place", [&](const std::string& d) { std::filesystem::create_directory(d + "/" + db); }},
+        {"folder in its place",
+         [&](const std::string& d) { std::filesystem::create_directory(d + "/" + db); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -325,7 +340,8 @@ TEST(SqliteStore, ReadOnlyFolderOrFileKeepsSavedValuesReadable) {
         if (root) {
             ASSERT_EQ(::chmod(tmp.path().c_str(), 0711), 0);
             ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
-            for (const auto& name : files) ASSERT_EQ(::chown((dir + "/" + name).c_str(), kNobody, kNobody), 0);
+            for (const auto& name : files)
+                ASSERT_EQ(::chown((dir + "/" + name).c_str(), kNobody, kNobody), 0);
         }
         ASSERT_EQ(c.folder ? ::chmod(dir.c_str(), 0500) : ::chmod(file.c_str(), 0400), 0);
         const int code = InChild([&] {
@@ -405,10 +421,12 @@ TEST(SqliteStore, TwoProcessesOnOneFolderKeepEveryWrite) {
     Debug::Clear();
     auto s = SqliteStore::Open(tmp.path());
     Values want;
-    for (int i = 0; i < kWrites; ++i) want["child" + std::to_string(i)] = want["parent" + std::to_string(i)] = i;
+    for (int i = 0; i < kWrites; ++i)
+        want["child" + std::to_string(i)] = want["parent" + std::to_string(i)] = i;
     EXPECT_EQ(Contents(*s), want);
     EXPECT_TRUE(Debug::Lines().empty());
-    EXPECT_EQ(FilesIn(tmp.path()), (std::vector<std::string>{"progress.db", "progress.db-shm", "progress.db-wal"}));
+    EXPECT_EQ(FilesIn(tmp.path()),
+              (std::vector<std::string>{"progress.db", "progress.db-shm", "progress.db-wal"}));
 }
 
 TEST(DefaultDataDir, FollowsXdgThenHome) {

@@ -33,7 +33,8 @@ private:
     static void Unlock(const std::filesystem::path& p) {
         std::error_code ec;
         if (!std::filesystem::is_directory(std::filesystem::symlink_status(p, ec))) return;
-        std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ec);
         for (const auto& e : std::filesystem::directory_iterator(p, ec)) Unlock(e.path());
     }
     std::string path_;
@@ -47,7 +48,8 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace prefs_test

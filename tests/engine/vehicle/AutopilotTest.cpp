@@ -17,7 +17,8 @@ std::vector<Vec3> SRoad() {
     std::vector<Vec3> points{{0, 0, -30}};
     for (int i = 0; i <= 32; ++i) {
         const float z = 5.0f * i;
-        points.push_back({80 * (z / 160 - std::sin(glm::two_pi<float>() * z / 160) / glm::two_pi<float>()), 0.02f * z, z});
+        points.push_back(
+            {80 * (z / 160 - std::sin(glm::two_pi<float>() * z / 160) / glm::two_pi<float>()), 0.02f * z, z});
     }
     points.push_back({80, 3.2f, 190});
     return points;

@@ -35,7 +35,7 @@ TEST(ChaseCamera, FollowsFromBehindAndAboveLookingAtTheTruck) {
     const Vec3 cam = chase->transform().position(), t = truck->transform().position();
     EXPECT_LT(cam.x, t.x - 5);  // behind
     EXPECT_NEAR(cam.z, t.z, 1);
-    EXPECT_GT(cam.y, t.y + 3);  // above
+    EXPECT_GT(cam.y, t.y + 3);                             // above
     EXPECT_LT(glm::length(cam - t), chase->distance * 2);  // keeping up, eased
     const Vec3 look = glm::normalize(t + kUp * chase->lookAtHeight - cam);
     EXPECT_GT(glm::dot(chase->transform().forward(), look), 0.98f);

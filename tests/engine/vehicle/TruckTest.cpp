@@ -198,7 +198,8 @@ struct Pose {
 // A scripted drive with steering and braking over uneven road boxes.
 Pose ScriptedDrive() {
     TruckWorld w;
-    CreateRoadBoxes(w.t.world(), nullptr, {{0, 0, -10}, {0, 0.5f, 60}, {30, 1, 120}, {80, 0, 160}, {150, 0, 170}}, 12);
+    CreateRoadBoxes(w.t.world(), nullptr,
+                    {{0, 0, -10}, {0, 0.5f, 60}, {30, 1, 120}, {80, 0, 160}, {150, 0, 170}}, 12);
     TruckController* truck = w.Truck();
     truck->throttleInput = 1;
     w.Seconds(4);

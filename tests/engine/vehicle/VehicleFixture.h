@@ -10,7 +10,8 @@ using engine::Vec3;
 
 struct TruckWorld : physics_test::PhysicsWorld {
     // A truck tagged "Player", resting on the ground when it lands, its control switch on.
-    engine::TruckController* Truck(Vec3 pos = {0, 0.2f, 0}, float yaw = 0, const std::string& name = "Truck") {
+    engine::TruckController* Truck(Vec3 pos = {0, 0.2f, 0}, float yaw = 0,
+                                   const std::string& name = "Truck") {
         engine::GameObject* o = t.Create(name);
         o->tag = "Player";
         o->transform().setPosition(pos);

@@ -27,8 +27,8 @@ struct RetryKind {
 
 std::vector<RetryKind> RetryKinds() {
     return {
-        {"banner", AdFormat::Banner, [](Admob& a) { a.RequestBannerBottomLeft(); }, MedaitionSetting::admobBannerAdId,
-         nullptr, [](const Admob& a) { return a.bannerIndex; }},
+        {"banner", AdFormat::Banner, [](Admob& a) { a.RequestBannerBottomLeft(); },
+         MedaitionSetting::admobBannerAdId, nullptr, [](const Admob& a) { return a.bannerIndex; }},
         {"interstitial", AdFormat::Interstitial, [](Admob& a) { a.RequestInit(0); },
          MedaitionSetting::admobIntertetitalAdId, "Interstitail is not available Right Now",
          [](const Admob& a) { return a.initAdIndex; }},
@@ -36,11 +36,14 @@ std::vector<RetryKind> RetryKinds() {
          MedaitionSetting::admobRewardedAdId, "Rewarded is not available Right Now",
          [](const Admob& a) { return a.rewardedIndex; }},
         {"app-open", AdFormat::AppOpen, [](Admob& a) { a.LoadAd(); }, MedaitionSetting::admobAppOpenAdId,
-         "Appopen is not available Right Now", [](const Admob& a) { return AdmobTestAccess::appOpenIndex(a); }},
+         "Appopen is not available Right Now",
+         [](const Admob& a) { return AdmobTestAccess::appOpenIndex(a); }},
     };
 }
 
-double ExpectedDelay(int failure) { return std::pow(2.0, std::min(6, failure + 1)); }
+double ExpectedDelay(int failure) {
+    return std::pow(2.0, std::min(6, failure + 1));
+}
 
 // Fails the pending load of `kind` and waits for its retry; returns the delay seen (-1: none came).
 double FailAndAwaitRetry(AdsWorld& w, const RetryKind& kind, double maxWait = 70) {
@@ -90,10 +93,11 @@ TEST(AdmobRetry, FailureLinesAreLoggedUntilAKindStopsAndThenOnlyTheAppOpenOneGoe
     };
     const auto kinds = RetryKinds();
     const std::string noFill = "Code: 3 (NO_FILL), Message: No ad to show., Domain: adnet";
-    for (const Case& c : {Case{kinds[0], "HandleFailedToReceiveAd event received with message: " + noFill, 22},
-                          Case{kinds[1], "HandleInterstitialFailedToLoad event received with message: " + noFill, 21},
-                          Case{kinds[2], "HandleRewardedAdFailedToLoad event received with message: " + noFill, 21},
-                          Case{kinds[3], "Failed to load the ad. (reason: No ad to show.)", 22}}) {
+    for (const Case& c :
+         {Case{kinds[0], "HandleFailedToReceiveAd event received with message: " + noFill, 22},
+          Case{kinds[1], "HandleInterstitialFailedToLoad event received with message: " + noFill, 21},
+          Case{kinds[2], "HandleRewardedAdFailedToLoad event received with message: " + noFill, 21},
+          Case{kinds[3], "Failed to load the ad. (reason: No ad to show.)", 22}}) {
         SCOPED_TRACE(c.kind.name);
         AdmobWorld w;
         c.kind.request(*w.admob);
@@ -177,12 +181,13 @@ TEST(AdmobBanner, TheSixRequestsRecordTheirTypeAndPositionAndOnlyTopLeftLogsItsU
     w.admob->bannerIndex = 1;
     const std::string unitLine = "Banner Ad Unit ID: " + MedaitionSetting::admobBannerAdId[1];
     size_t n = 0;
-    for (Case c : {Case{&Admob::RequestBannerTopCenter, Admob::topCenter, adnet::AdPosition::Top},
-                   Case{&Admob::RequestBannerTopLeft, Admob::topLeft, adnet::AdPosition::TopLeft},
-                   Case{&Admob::RequestBannerTopRight, Admob::topRight, adnet::AdPosition::TopRight},
-                   Case{&Admob::RequestBannerBottomCenter, Admob::bottomCenter, adnet::AdPosition::Bottom},
-                   Case{&Admob::RequestBannerBottomLeft, Admob::bottomLeft, adnet::AdPosition::BottomLeft},
-                   Case{&Admob::RequestBannerBottomRight, Admob::bottomRight, adnet::AdPosition::BottomRight}}) {
+    for (Case c :
+         {Case{&Admob::RequestBannerTopCenter, Admob::topCenter, adnet::AdPosition::Top},
+          Case{&Admob::RequestBannerTopLeft, Admob::topLeft, adnet::AdPosition::TopLeft},
+          Case{&Admob::RequestBannerTopRight, Admob::topRight, adnet::AdPosition::TopRight},
+          Case{&Admob::RequestBannerBottomCenter, Admob::bottomCenter, adnet::AdPosition::Bottom},
+          Case{&Admob::RequestBannerBottomLeft, Admob::bottomLeft, adnet::AdPosition::BottomLeft},
+          Case{&Admob::RequestBannerBottomRight, Admob::bottomRight, adnet::AdPosition::BottomRight}}) {
         auto previous = w.admob->bannerView;
         (w.admob->*c.request)();
         ++n;
@@ -235,8 +240,9 @@ TEST(AdmobRectangle, ANewRectangleDestroysTheLoadedOneAndAFailedOneIsNotRetried)
     EXPECT_EQ(r.position, adnet::AdPosition::Bottom);
     EXPECT_EQ(r.extras.at("npa"), "1");
     w.Fail(AdFormat::Banner, adnet::ErrorCode::InvalidRequest);
-    EXPECT_TRUE(w.t.Logged("HandleFailedToReceiveAd event received with message: Code: 1 (INVALID_REQUEST), "
-                           "Message: Invalid request., Domain: adnet"));
+    EXPECT_TRUE(
+        w.t.Logged("HandleFailedToReceiveAd event received with message: Code: 1 (INVALID_REQUEST), "
+                   "Message: Invalid request., Domain: adnet"));
     w.t.Advance(70);
     EXPECT_EQ(w.Requests(AdFormat::Banner).size(), 2u);
     w.facade->HideRectangleAd();  // destroys it: showing needs a new request
@@ -301,7 +307,7 @@ TEST(AdmobInterstitial, ClosingRestoresTheTimeScaleSavedAtOpeningAndReloadsTheSa
     EXPECT_TRUE(w.t.Logged("HandleInterstitialOpened event received"));
     EXPECT_EQ(AdmobTestAccess::currentTimeScale(*w.admob), 0.5f);
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);  // opening does not touch it
-    engine::Time::setTimeScale(0);              // the game pauses under the ad
+    engine::Time::setTimeScale(0);               // the game pauses under the ad
     w.net->CloseOverlay();
     w.Deliver();
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
@@ -321,8 +327,9 @@ TEST(AdmobRewarded, AFailureToShowLoadsAnotherAtOnceAtTheSamePosition) {
     const size_t before = w.Requests(AdFormat::Rewarded).size();
     w.Deliver();
     EXPECT_TRUE(w.t.Logged("HandleRewardedAdOpening event received"));
-    EXPECT_TRUE(w.t.Logged("HandleRewardedAdFailedToShow event received with message: Code: 4 (AD_NOT_READY), "
-                           "Message: The ad is not ready to be shown., Domain: adnet"));
+    EXPECT_TRUE(
+        w.t.Logged("HandleRewardedAdFailedToShow event received with message: Code: 4 (AD_NOT_READY), "
+                   "Message: The ad is not ready to be shown., Domain: adnet"));
     EXPECT_EQ(w.Requests(AdFormat::Rewarded).size(), before + 1);
     EXPECT_EQ(w.admob->rewardedIndex, 1);
     EXPECT_EQ(w.admob->rewardedFailedCounter, 0);
@@ -483,10 +490,10 @@ TEST(AdmobSetUp, AdapterStatesAreLoggedOnTheNetworksThreadAndBodiesOnTheMainThre
 
     const auto journal = w.net->Journal();
     const std::vector<std::string> order(journal.end() - 5, journal.end());
-    EXPECT_EQ(order, (std::vector<std::string>{"pause-on-background true",
-                                               "load app-open " + MedaitionSetting::admobAppOpenAdId[0],
-                                               "initialize", "request-configuration child-directed=-1 test-devices=4",
-                                               "load rewarded " + MedaitionSetting::admobRewardedAdId[0]}));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "pause-on-background true", "load app-open " + MedaitionSetting::admobAppOpenAdId[0],
+                         "initialize", "request-configuration child-directed=-1 test-devices=4",
+                         "load rewarded " + MedaitionSetting::admobRewardedAdId[0]}));
     EXPECT_TRUE(w.net->iOSAppPauseOnBackground());
     EXPECT_TRUE(w.Requests(AdFormat::Banner).empty());
     EXPECT_TRUE(w.Requests(AdFormat::Interstitial).empty());

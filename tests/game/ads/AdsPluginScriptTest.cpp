@@ -33,7 +33,9 @@ engine::Button* ButtonNamed(AdsPluginScript& facade, const std::string& name) {
     return o ? o->GetComponent<engine::Button>() : nullptr;
 }
 
-std::map<std::string, std::string> Npa(const char* v) { return {{"npa", v}}; }
+std::map<std::string, std::string> Npa(const char* v) {
+    return {{"npa", v}};
+}
 
 }  // namespace
 

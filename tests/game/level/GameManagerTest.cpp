@@ -76,10 +76,19 @@ TEST(LevelStart, SavedIndexesOutsideTheSceneFallBackToTheNearestWithOneLogLine) 
 }
 
 TEST(LevelStart, TimeShowsAsTheDefaultFloatText) {
-    const std::pair<float, const char*> cases[] = {
-        {90, "90"},      {90.5f, "90.5"},  {0.1f, "0.1"},       {125.75f, "125.75"}, {0, "0"},
-        {-3.5f, "-3.5"}, {1e20f, "1E+20"}, {0.0001f, "0.0001"}, {1e-5f, "1E-05"},  {1e-6f, "1E-06"},
-        {123456789, "123456790"}, {1e9f, "1E+09"}, {1.5e10f, "1.5E+10"}};
+    const std::pair<float, const char*> cases[] = {{90, "90"},
+                                                   {90.5f, "90.5"},
+                                                   {0.1f, "0.1"},
+                                                   {125.75f, "125.75"},
+                                                   {0, "0"},
+                                                   {-3.5f, "-3.5"},
+                                                   {1e20f, "1E+20"},
+                                                   {0.0001f, "0.0001"},
+                                                   {1e-5f, "1E-05"},
+                                                   {1e-6f, "1E-06"},
+                                                   {123456789, "123456790"},
+                                                   {1e9f, "1E+09"},
+                                                   {1.5e10f, "1.5E+10"}};
     for (auto [value, text] : cases) EXPECT_EQ(game::FloatText(value), text) << value;
     EXPECT_EQ(game::FloatText(90.5f, ","), "90,5");
     EXPECT_EQ(game::FloatText(0.0001f, ","), "0,0001");
