@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Widgets.h"
+#include "game/common/SceneNames.h"
 #include "game/level/GameManager.h"
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/TruckInfoScript.h"
@@ -146,18 +147,19 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
     };
     const std::string& scene = world.activeScene().name;
     game::GameManager* gm = game::GameManager::instance.get();
-    const bool freshLevel = scene == "Game Play" && gm && gm->isActiveAndEnabled() && gm != manager_.get();
+    const bool freshLevel =
+        scene == game::scenes::kGamePlay && gm && gm->isActiveAndEnabled() && gm != manager_.get();
 
     // a first launch asks for ad consent before anything else; the bot accepts, as most players do
-    if (scene == "boot") Click(world, "AcceptButton");
+    if (scene == game::scenes::kBoot) Click(world, "AcceptButton");
 
     switch (phase_) {
         case Phase::Menu:
-            if (scene == "Main Menu" && Click(world, "PlayButton")) go(Phase::Garage);
+            if (scene == game::scenes::kMainMenu && Click(world, "PlayButton")) go(Phase::Garage);
             break;
         case Phase::Garage:
             // the garage opens on truck 0 once its controller is enabled
-            if (scene == "Truck Selection" && world.FindObjectOfType<game::TrucksSelection>()) {
+            if (scene == game::scenes::kTruckSelection && world.FindObjectOfType<game::TrucksSelection>()) {
                 PlanGarage(world);
                 go(Phase::Browse);
             }
@@ -255,7 +257,7 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
             }
             break;
         case Phase::Leaving:
-            if (scene != "Game Play" || freshLevel) return Finish(world, failed_ ? 1 : 0);
+            if (scene != game::scenes::kGamePlay || freshLevel) return Finish(world, failed_ ? 1 : 0);
             break;
     }
     return Status::Running;

@@ -19,7 +19,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/TruckController.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 #include "game/level/GameManager.h"
 
 namespace app {

@@ -8,6 +8,7 @@
 #include "game/ads/Admob.h"
 #include "game/ads/AdsPluginScript.h"
 #include "game/ads/NativeAdsScript.h"
+#include "game/common/WidgetKit.h"
 
 namespace game::ads {
 
@@ -16,47 +17,6 @@ namespace {
 using engine::GameObject;
 using engine::Vec2;
 using engine::Vec4;
-
-GameObject* Box(engine::World& w, GameObject* parent, const std::string& name, Vec2 position, Vec2 size,
-                Vec4 color) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, position, size);
-    o->AddComponent<engine::Image>()->color = color;
-    return o;
-}
-
-engine::Text* Label(engine::World& w, GameObject* parent, const std::string& name, const std::string& text,
-                    Vec2 position, Vec2 size, int fontSize) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, position, size);
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
-}
-
-engine::Button* ButtonAt(engine::World& w, GameObject* parent, const std::string& name,
-                         const std::string& label, Vec2 position, Vec4 color) {
-    GameObject* o = Box(w, parent, name, position, {360, 110}, color);
-    auto* b = o->AddComponent<engine::Button>();
-    GameObject* text = w.CreateObject("Text", o);
-    text->AddComponent<engine::RectTransform>()->Stretch();
-    auto* t = text->AddComponent<engine::Text>();
-    t->text = label;
-    t->fontSize = 44;
-    t->bold = true;
-    return b;
-}
-
-// A hidden full-canvas layer that dims the game and takes every touch, with a panel on it.
-GameObject* Dialog(engine::World& w, GameObject* canvas, const std::string& name, Vec2 panelSize) {
-    GameObject* layer = w.CreateObject(name, canvas);
-    layer->AddComponent<engine::RectTransform>()->Stretch();
-    layer->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
-    Box(w, layer, "Panel", {0, 0}, panelSize, {0.12f, 0.14f, 0.19f, 1});
-    layer->SetActive(false);
-    return layer;
-}
 
 }  // namespace
 
@@ -70,28 +30,47 @@ engine::GameObject* BuildAdsObject(engine::World& w) {
     canvas->AddComponent<engine::Canvas>()->sortOrder = 1000;
     canvas->AddComponent<engine::RectTransform>()->Stretch();
 
-    GameObject* consent = Dialog(w, canvas, "ConsentDialog", {1200, 700});
+    GameObject* consent = kit::Dialog(w, canvas, "ConsentDialog", {1200, 700});
     GameObject* consentPanel = consent->Find("Panel");
-    Label(w, consentPanel, "ConsentTitle", "Your privacy", {0, -250}, {1100, 100}, 60)->bold = true;
-    Label(w, consentPanel, "ConsentText",
-          "We show ads to keep this game free. May our ad partners use data from this device to show ads "
-          "that suit you? You can read how in our privacy policy.",
-          {0, -60}, {1050, 260}, 38);
-    ButtonAt(w, consentPanel, "AcceptButton", "ACCEPT", {220, 220}, {0.2f, 0.7f, 0.3f, 1})
+    kit::Label(w, consentPanel, "ConsentTitle", "Your privacy", {{0.5f, 0.5f}, {0, -250}, {1100, 100}}, 60)
+        ->bold = true;
+    kit::Label(
+        w, consentPanel, "ConsentText",
+        "We show ads to keep this game free. May our ad partners use data from this device to show ads "
+        "that suit you? You can read how in our privacy policy.",
+        {{0.5f, 0.5f}, {0, -60}, {1050, 260}}, 38);
+    kit::Button(w, consentPanel,
+                {.name = "AcceptButton",
+                 .label = "ACCEPT",
+                 .at = {{0.5f, 0.5f}, {220, 220}, {360, 110}},
+                 .colour = {0.2f, 0.7f, 0.3f, 1},
+                 .fontSize = 44})
         ->AddCall(facade, "AcceptedGDPR");
-    ButtonAt(w, consentPanel, "DeclineButton", "DECLINE", {-220, 220}, {0.45f, 0.45f, 0.5f, 1})
+    kit::Button(w, consentPanel,
+                {.name = "DeclineButton",
+                 .label = "DECLINE",
+                 .at = {{0.5f, 0.5f}, {-220, 220}, {360, 110}},
+                 .colour = {0.45f, 0.45f, 0.5f, 1},
+                 .fontSize = 44})
         ->AddCall(facade, "DoNotAcceptGDPR");
 
-    GameObject* privacy = Dialog(w, canvas, "PrivacyDialog", {1300, 800});
+    GameObject* privacy = kit::Dialog(w, canvas, "PrivacyDialog", {1300, 800});
     GameObject* privacyPanel = privacy->Find("Panel");
-    Label(w, privacyPanel, "PrivacyTitle", "Privacy", {0, -300}, {1200, 100}, 60)->bold = true;
-    Label(w, privacyPanel, "PrivacyText",
-          "This game shows ads from an ad network and its partners. With your consent they may use an "
-          "identifier of this device to choose the ads; without it they show ads that do not depend on you. "
-          "Your answer is kept on this device.",
-          {0, -40}, {1150, 360}, 36);
+    kit::Label(w, privacyPanel, "PrivacyTitle", "Privacy", {{0.5f, 0.5f}, {0, -300}, {1200, 100}}, 60)->bold =
+        true;
+    kit::Label(
+        w, privacyPanel, "PrivacyText",
+        "This game shows ads from an ad network and its partners. With your consent they may use an "
+        "identifier of this device to choose the ads; without it they show ads that do not depend on you. "
+        "Your answer is kept on this device.",
+        {{0.5f, 0.5f}, {0, -40}, {1150, 360}}, 36);
     engine::Ref<GameObject> privacyRef(privacy);
-    ButtonAt(w, privacyPanel, "PrivacyCloseButton", "CLOSE", {0, 290}, {0.2f, 0.5f, 0.8f, 1})
+    kit::Button(w, privacyPanel,
+                {.name = "PrivacyCloseButton",
+                 .label = "CLOSE",
+                 .at = {{0.5f, 0.5f}, {0, 290}, {360, 110}},
+                 .colour = {0.2f, 0.5f, 0.8f, 1},
+                 .fontSize = 44})
         ->onClick.Add([privacyRef] {
             if (GameObject* p = privacyRef.get()) p->SetActive(false);
         });
@@ -99,8 +78,8 @@ engine::GameObject* BuildAdsObject(engine::World& w) {
     GameObject* popup = w.CreateObject("RewardedNotAvailablePopup", canvas);
     popup->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {1000, 260});
     popup->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.12f, 0.92f};
-    Label(w, popup, "PopupText", "No video available right now. Please try again later.", {0, 0}, {940, 200},
-          42);
+    kit::Label(w, popup, "PopupText", "No video available right now. Please try again later.",
+               {{0.5f, 0.5f}, {0, 0}, {940, 200}}, 42);
     popup->SetActive(false);
 
     facade->consentDialog = consent;
@@ -129,11 +108,15 @@ engine::GameObject* BuildNativeAdPanel(engine::World& w, GameObject* parent, flo
     panel->nativeAdIconImage = raw("NativeAdIcon", {-230, -40}, {120, 120});
     panel->nativeAdIconImage->gameObject().SetActive(false);
     panel->nativeAdChoicesAdImage = raw("NativeAdChoices", {290, -100}, {30, 30});
-    panel->nativeAdHeadingText = Label(w, root, "NativeAdHeadline", "", {70, -80}, {440, 50}, 32);
+    panel->nativeAdHeadingText =
+        kit::Label(w, root, "NativeAdHeadline", "", {{0.5f, 0.5f}, {70, -80}, {440, 50}}, 32);
     panel->nativeAdHeadingText->bold = true;
-    panel->nativeAdAdvertiserText = Label(w, root, "NativeAdAdvertiser", "", {70, -35}, {440, 36}, 24);
-    panel->nativeAdBodyText = Label(w, root, "NativeAdBody", "", {70, 30}, {440, 90}, 24);
-    panel->nativeAdStoreText = Label(w, root, "NativeAdStore", "", {-230, 70}, {140, 36}, 22);
+    panel->nativeAdAdvertiserText =
+        kit::Label(w, root, "NativeAdAdvertiser", "", {{0.5f, 0.5f}, {70, -35}, {440, 36}}, 24);
+    panel->nativeAdBodyText =
+        kit::Label(w, root, "NativeAdBody", "", {{0.5f, 0.5f}, {70, 30}, {440, 90}}, 24);
+    panel->nativeAdStoreText =
+        kit::Label(w, root, "NativeAdStore", "", {{0.5f, 0.5f}, {-230, 70}, {140, 36}}, 22);
     return root;
 }
 

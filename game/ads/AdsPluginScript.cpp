@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/Admob.h"
+#include "game/common/SceneNames.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game::ads {
@@ -56,7 +57,7 @@ void AdsPluginScript::DoNotAcceptGDPR() {
 void AdsPluginScript::TermsOfServiceDialogClosed() {
     if (consentDialog) consentDialog->SetActive(false);
     if (admob) admob->InitializeMobileAds();
-    engine::SceneManager::LoadScene(1);
+    engine::SceneManager::LoadScene(scenes::kSplashIndex);
 }
 
 void AdsPluginScript::ShowPrivacyDialog() {

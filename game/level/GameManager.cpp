@@ -19,10 +19,10 @@
 #include "engine/tween/TextTween.h"
 #include "engine/vehicle/ChaseCamera.h"
 #include "game/ads/AdsPluginScript.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
+#include "game/common/LoadingRoutine.h"
+#include "game/common/ScreenHelpers.h"
 #include "game/level/TypeWriterTextEffects.h"
-#include "game/menus/LoadingRoutine.h"
-#include "game/menus/ScreenHelpers.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
 
@@ -138,6 +138,11 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     SetActive(gamePlayPanel, false);
+    // the radio takes over from the level's music
+    if (AudioControlls* sounds = AudioControlls::instance.get())
+        sounds->radioStarted.Add([gm = engine::Ref<GameManager>(this)] {
+            if (gm) SetActive(gm->backGroundMusic, false);
+        });
 
     const int saved = engine::Prefs().GetInt(keys::Level);
     currentLevelNo = NearestIndex(saved - 1, levels.size(), "level", 1);
@@ -426,7 +431,7 @@ engine::Routine GameManager::WaitRestart() {
 }
 
 engine::Routine GameManager::WaitHome() {
-    co_await LoadingRoutine("Main Menu", loadingBar, loadingPercentageText);
+    co_await LoadingRoutine(scenes::kMainMenu, loadingBar, loadingPercentageText);
 }
 
 const engine::MethodTable& GameManager::methods() const {

@@ -6,7 +6,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/level/GameManager.h"
-#include "game/menus/ScreenHelpers.h"
+#include "game/common/ScreenHelpers.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {

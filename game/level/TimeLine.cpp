@@ -2,7 +2,7 @@
 
 #include "engine/core/Physics.h"
 #include "game/level/GameManager.h"
-#include "game/menus/ScreenHelpers.h"
+#include "game/common/ScreenHelpers.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 
 namespace game {
 

@@ -8,8 +8,8 @@
 #include "engine/core/Debug.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/AdsPluginScript.h"
-#include "game/menus/LoadingRoutine.h"
-#include "game/menus/ScreenHelpers.h"
+#include "game/common/LoadingRoutine.h"
+#include "game/common/ScreenHelpers.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -79,7 +79,7 @@ void LevelsSelection::TapToLoadButton() {
 }
 
 engine::Routine LevelsSelection::Wait() {
-    co_await LoadingRoutine("Game Play", loadingbar, loadingPercentageText);
+    co_await LoadingRoutine(scenes::kGamePlay, loadingbar, loadingPercentageText);
 }
 
 void LevelsSelection::OkButtonClick() {
@@ -95,7 +95,7 @@ void LevelsSelection::BackButton() {
 }
 
 engine::Routine LevelsSelection::WaitForLoading() {
-    co_await LoadingRoutine("Truck Selection", loadingbar, loadingPercentageText);
+    co_await LoadingRoutine(scenes::kTruckSelection, loadingbar, loadingPercentageText);
 }
 
 void LevelsSelection::Unlocklevelbutton() {

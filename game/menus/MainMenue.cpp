@@ -4,8 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/AdsPluginScript.h"
-#include "game/menus/LoadingRoutine.h"
-#include "game/menus/ScreenHelpers.h"
+#include "game/common/LoadingRoutine.h"
+#include "game/common/ScreenHelpers.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -43,7 +43,7 @@ void MainMenue::PlayButton() {
 }
 
 engine::Routine MainMenue::WaitForLoading() {
-    co_await LoadingRoutine("Truck Selection", loadingbar, loadingPercentageText);
+    co_await LoadingRoutine(scenes::kTruckSelection, loadingbar, loadingPercentageText);
 }
 
 void MainMenue::Exitbtn() {

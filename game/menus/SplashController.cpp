@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "game/ads/AdsPluginScript.h"
-#include "game/menus/LoadingRoutine.h"
+#include "game/common/LoadingRoutine.h"
 
 namespace game {
 

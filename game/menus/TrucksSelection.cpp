@@ -6,8 +6,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
 #include "game/ads/AdsPluginScript.h"
-#include "game/menus/LoadingRoutine.h"
-#include "game/menus/ScreenHelpers.h"
+#include "game/common/LoadingRoutine.h"
+#include "game/common/ScreenHelpers.h"
 #include "game/menus/TruckInfoScript.h"
 #include "game/progress/ProgressKeys.h"
 
@@ -133,7 +133,7 @@ void TrucksSelection::Next() {
 }
 
 engine::Routine TrucksSelection::WaitForNext() {
-    co_await LoadingRoutine("Levels selection", loadingBar, loadingPercentageText);
+    co_await LoadingRoutine(scenes::kLevelsSelection, loadingBar, loadingPercentageText);
 }
 
 void TrucksSelection::Yes() {
@@ -188,7 +188,7 @@ void TrucksSelection::Back() {
 }
 
 engine::Routine TrucksSelection::WaitForBack() {
-    co_await LoadingRoutine("Main Menu", loadingBar, loadingPercentageText);
+    co_await LoadingRoutine(scenes::kMainMenu, loadingBar, loadingPercentageText);
 }
 
 void TrucksSelection::ShowAdsDialogueButton() {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Widgets.h"
+#include "game/common/WidgetKit.h"
 #include "game/rewards/ClaimRewardPanel.h"
 #include "game/rewards/DailyRewardds.h"
 #include "game/rewards/ManagerForRewards.h"
@@ -34,42 +35,6 @@ const Vec4 kPanelColour{0.06f, 0.08f, 0.12f, 0.97f};
 const Vec4 kCellColour{0.16f, 0.2f, 0.28f, 1};
 const Vec4 kTodayColour{0.95f, 0.65f, 0.1f, 1};
 
-GameObject* Box(World& w, GameObject* parent, const std::string& name, Vec2 anchor, Vec2 position,
-                Vec2 size) {
-    GameObject* o = w.CreateObject(name, parent);
-    o->AddComponent<engine::RectTransform>()->Place(anchor, position, size);
-    return o;
-}
-
-engine::Text* Label(World& w, GameObject* parent, const std::string& name, const std::string& text,
-                    Vec2 anchor, Vec2 position, Vec2 size, int fontSize) {
-    auto* t = Box(w, parent, name, anchor, position, size)->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
-}
-
-engine::Image* Picture(World& w, GameObject* parent, const std::string& name, const std::string& sprite,
-                       Vec2 anchor, Vec2 position, Vec2 size) {
-    auto* i = Box(w, parent, name, anchor, position, size)->AddComponent<engine::Image>();
-    i->sprite = sprite;
-    i->raycastTarget = false;
-    return i;
-}
-
-engine::Button* MakeButton(World& w, GameObject* parent, const std::string& name, const std::string& label,
-                           Vec2 anchor, Vec2 position, Vec2 size) {
-    GameObject* o = Box(w, parent, name, anchor, position, size);
-    o->AddComponent<engine::Image>()->color = {0.95f, 0.65f, 0.1f, 1};
-    auto* b = o->AddComponent<engine::Button>();
-    GameObject* caption = w.CreateObject(name + " Label", o);
-    caption->AddComponent<engine::RectTransform>()->Stretch();
-    auto* t = caption->AddComponent<engine::Text>();
-    t->text = label;
-    t->bold = true;
-    return b;
-}
-
 }  // namespace
 
 GameObject* BuildRewardCell(World& w, GameObject* grid) {
@@ -77,7 +42,7 @@ GameObject* BuildRewardCell(World& w, GameObject* grid) {
     const int index = grid ? static_cast<int>(grid->childCount()) : 0;
     const Vec2 position{(index % kGridColumns) * (kCellSize + kCellGap),
                         (index / kGridColumns) * (kCellSize + kCellGap)};
-    GameObject* cell = Box(w, grid, "RewardCell", {0, 0}, position, {kCellSize, kCellSize});
+    GameObject* cell = kit::Rect(w, grid, "RewardCell", {{0, 0}, position, {kCellSize, kCellSize}});
     auto* background = cell->AddComponent<engine::Image>();
     background->raycastTarget = false;
 
@@ -85,9 +50,10 @@ GameObject* BuildRewardCell(World& w, GameObject* grid) {
     pref->background = background;
     pref->defaultColor = kCellColour;
     pref->currentStreakColor = kTodayColour;
-    pref->dayText = Label(w, cell, "DayText", "", {0.5f, 0}, {0, 14}, {kCellSize - 20, 56}, 40);
-    pref->rewardIcon = Picture(w, cell, "RewardIcon", kGoldSprite, {0.5f, 0.5f}, {0, 0}, {100, 100});
-    pref->rewardValue = Label(w, cell, "RewardValue", "", {0.5f, 1}, {0, -14}, {kCellSize - 20, 56}, 44);
+    pref->dayText = kit::Label(w, cell, "DayText", "", {{0.5f, 0}, {0, 14}, {kCellSize - 20, 56}}, 40);
+    pref->rewardIcon = kit::Picture(w, cell, "RewardIcon", kGoldSprite, {{0.5f, 0.5f}, {0, 0}, {100, 100}});
+    pref->rewardValue =
+        kit::Label(w, cell, "RewardValue", "", {{0.5f, 1}, {0, -14}, {kCellSize - 20, 56}}, 44);
     pref->rewardGold = kGoldSprite;
     pref->rewardCash = kCashSprite;
     background->color = pref->defaultColor;
@@ -127,35 +93,37 @@ DailyRewardsPanel Build(World& w, GameObject* parent, GameObject* panel, const s
     GameObject* box = w.CreateObject("DailyRewardsBox", panel);
     box->AddComponent<engine::RectTransform>()->Stretch(40);
     box->AddComponent<engine::Image>()->color = kPanelColour;  // also keeps clicks off the menu
-    Label(w, box, "Title", "DAILY REWARDS", {0.5f, 0}, {0, 30}, {700, 100}, 72)->bold = true;
+    kit::Label(w, box, "Title", "DAILY REWARDS", {{0.5f, 0}, {0, 30}, {700, 100}}, 72)->bold = true;
 
-    Picture(w, box, "GoldIcon", kGoldSprite, {0, 0}, {40, 30}, {70, 70});
-    out.wallet->goldText = Label(w, box, "GoldText", "0", {0, 0}, {120, 30}, {280, 70}, 48);
+    kit::Picture(w, box, "GoldIcon", kGoldSprite, {{0, 0}, {40, 30}, {70, 70}});
+    out.wallet->goldText = kit::Label(w, box, "GoldText", "0", {{0, 0}, {120, 30}, {280, 70}}, 48);
     out.wallet->goldText->alignment = engine::TextAnchor::MiddleLeft;
-    Picture(w, box, "CashIcon", kCashSprite, {0, 0}, {40, 110}, {70, 70});
-    out.wallet->cashsText = Label(w, box, "CashText", "0", {0, 0}, {120, 110}, {280, 70}, 48);
+    kit::Picture(w, box, "CashIcon", kCashSprite, {{0, 0}, {40, 110}, {70, 70}});
+    out.wallet->cashsText = kit::Label(w, box, "CashText", "0", {{0, 0}, {120, 110}, {280, 70}}, 48);
     out.wallet->cashsText->alignment = engine::TextAnchor::MiddleLeft;
 
     const float gridWidth = kGridColumns * kCellSize + (kGridColumns - 1) * kCellGap;
     const int rows = std::max(1, (static_cast<int>(days.size()) + kGridColumns - 1) / kGridColumns);
     const float gridHeight = rows * kCellSize + (rows - 1) * kCellGap;
-    GameObject* grid = Box(w, box, "RewardsGrid", {0.5f, 0.5f}, {0, -20}, {gridWidth, gridHeight});
+    GameObject* grid = kit::Rect(w, box, "RewardsGrid", {{0.5f, 0.5f}, {0, -20}, {gridWidth, gridHeight}});
 
-    engine::Text* status = Label(w, box, "Status", "", {0.5f, 1}, {0, -160}, {1400, 70}, 46);
-    out.claimButton = MakeButton(w, box, "ClaimButton", "CLAIM", {0.5f, 1}, {0, -40}, {380, 100});
+    engine::Text* status = kit::Label(w, box, "Status", "", {{0.5f, 1}, {0, -160}, {1400, 70}}, 46);
+    out.claimButton = kit::Button(
+        w, box, {.name = "ClaimButton", .label = "CLAIM", .at = {{0.5f, 1}, {0, -40}, {380, 100}}});
     out.claimButton->AddCall(out.calendar, "ClaimReward");
     engine::Image* indicator =
-        Picture(w, out.claimButton->owner(), "ClaimRewardIndicator", "", {1, 0}, {20, -20}, {48, 48});
+        kit::Picture(w, out.claimButton->owner(), "ClaimRewardIndicator", "", {{1, 0}, {20, -20}, {48, 48}});
     indicator->color = {0.9f, 0.15f, 0.15f, 1};
     indicator->cornerRadius = 24;
 
-    out.closeButton = MakeButton(w, box, "DailyRewardsCloseButton", "X", {1, 0}, {-30, 30}, {100, 100});
+    out.closeButton = kit::Button(
+        w, box, {.name = "DailyRewardsCloseButton", .label = "X", .at = {{1, 0}, {-30, 30}, {100, 100}}});
     out.closeButton->onClick.Add([ref = engine::Ref<GameObject>(panel)] {
         if (GameObject* p = ref.get()) p->SetActive(false);
     });
 
     // Beside the panel, not in it: it must be active at load to register, and is drawn on top.
-    GameObject* popupObject = Box(w, out.root, "ClaimRewardPanel", {0.5f, 0.5f}, {0, 0}, {900, 400});
+    GameObject* popupObject = kit::Rect(w, out.root, "ClaimRewardPanel", {{0.5f, 0.5f}, {0, 0}, {900, 400}});
     popupObject->AddComponent<engine::Image>()->color = {0.12f, 0.45f, 0.22f, 1};
     out.popup = popupObject->AddComponent<ClaimRewardPanel>();
     // Active at load but taking no touches until a claim shows it: it covers the menu's centre.
@@ -164,8 +132,9 @@ DailyRewardsPanel Build(World& w, GameObject* parent, GameObject* panel, const s
     group->blocksRaycasts = false;
     out.popup->cg = group;
     out.popup->rewardIcon =
-        Picture(w, popupObject, "RewardIcon", kGoldSprite, {0.5f, 0}, {0, 40}, {160, 160});
-    out.popup->rewardValue = Label(w, popupObject, "RewardValue", "", {0.5f, 1}, {0, -50}, {860, 100}, 60);
+        kit::Picture(w, popupObject, "RewardIcon", kGoldSprite, {{0.5f, 0}, {0, 40}, {160, 160}});
+    out.popup->rewardValue =
+        kit::Label(w, popupObject, "RewardValue", "", {{0.5f, 1}, {0, -50}, {860, 100}}, 60);
     out.popup->rewardGold = kGoldSprite;
     out.popup->rewardcash = kCashSprite;
 

@@ -17,7 +17,8 @@
 #include "engine/vehicle/Autopilot.h"
 #include "engine/vehicle/ChaseCamera.h"
 #include "engine/vehicle/TruckController.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
+#include "game/common/WidgetKit.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlayMusic.h"
 #include "game/level/PlayerTrigger.h"
@@ -26,7 +27,7 @@
 #include "game/level/TypeWriterTextEffects.h"
 #include "game/level/WaterMover.h"
 #include "game/menus/OnEnableDisableEventHandler.h"
-#include "game/scenes/SceneKit.h"
+#include "game/scenes/WorldKit.h"
 
 namespace game {
 
@@ -601,14 +602,23 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     GameObject* driving = w.CreateObject("GamePlayPanel", canvas);
     driving->AddComponent<engine::RectTransform>()->Stretch();
     gm->gamePlayPanel = driving;
-    gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", top, {0, 30}, {400, 90}, 64);
-    kit::Label(w, driving, "FuelLabel", "FUEL", topLeft, {40, 30}, {160, 50}, 32);
-    gm->fuelConsumption =
-        kit::Slider(w, driving, "FuelGauge", 0, kFuelTank, kFuelTank, false, topLeft, {40, 85}, {420, 40});
+    gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {400, 90}}, 64);
+    kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
+    gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},
+                                      {topLeft, {40, 85}, {420, 40}});
     // below the menu's top-right banner, which stays up while driving
-    kit::Button(w, driving, "PauseButton", "Pause", topRight, {-40, 150}, {200, 100}, gm, "PauseButton");
-    kit::Button(w, driving, "RadioButton", "Radio", bottomRight, {-40, -40}, {200, 100}, sounds,
-                "radioSound");
+    kit::Button(w, driving,
+                {.name = "PauseButton",
+                 .label = "Pause",
+                 .at = {topRight, {-40, 150}, {200, 100}},
+                 .target = gm,
+                 .method = "PauseButton"});
+    kit::Button(w, driving,
+                {.name = "RadioButton",
+                 .label = "Radio",
+                 .at = {bottomRight, {-40, -40}, {200, 100}},
+                 .target = sounds,
+                 .method = "radioSound"});
 
     GameObject* lowFuel = w.CreateObject("FuelLow", canvas);
     lowFuel->AddComponent<engine::RectTransform>()->Place(top, {0, 140}, {600, 70});
@@ -620,8 +630,8 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     GameObject* refuel = w.CreateObject("RefuelPanel", canvas);
     refuel->AddComponent<engine::RectTransform>()->Place(top, {0, 220}, {800, 160});
     refuel->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
-    kit::Label(w, refuel, "RefuelTitle", "TANK FULL", top, {0, 10}, {760, 80}, 56);
-    kit::Label(w, refuel, "RefuelPrice", "-100", top, {0, 90}, {760, 60}, 40);
+    kit::Label(w, refuel, "RefuelTitle", "TANK FULL", {top, {0, 10}, {760, 80}}, 56);
+    kit::Label(w, refuel, "RefuelPrice", "-100", {top, {0, 90}, {760, 60}}, 40);
     refuel->AddComponent<RefuelPanel>();
     auto* back = refuel->AddComponent<OnEnableDisableScript>();
     back->onDisableEvent.Add([gm = Ref<GameManager>(gm), panel = Ref<GameObject>(driving)] {
@@ -630,43 +640,85 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     refuel->SetActive(false);
 
     GameObject* objective = kit::Panel(w, canvas, "ObjectivePanel", {0, 0, 0, 0.75f}, false);
-    kit::Label(w, objective, "ObjectiveTitle", "OBJECTIVE", {0.5f, 0.25f}, {0, 0}, {800, 90}, 64);
-    gm->objectiveText = kit::Label(w, objective, "ObjectiveLabel", "", centre, {0, -40}, {1400, 260}, 44);
+    kit::Label(w, objective, "ObjectiveTitle", "OBJECTIVE", {{0.5f, 0.25f}, {0, 0}, {800, 90}}, 64);
+    gm->objectiveText = kit::Label(w, objective, "ObjectiveLabel", "", {centre, {0, -40}, {1400, 260}}, 44);
     gm->objectiveText->gameObject().AddComponent<TypeWriterTextEffects>()->haveSound = true;
-    kit::Button(w, objective, "OKButton", "OK", {0.5f, 0.75f}, {0, 0}, {300, 120}, gm, "ObjectiveOKButton");
+    kit::Button(w, objective,
+                {.name = "OKButton",
+                 .label = "OK",
+                 .at = {{0.5f, 0.75f}, {0, 0}, {300, 120}},
+                 .target = gm,
+                 .method = "ObjectiveOKButton"});
     gm->objectivePanel = objective;
 
     GameObject* pause = kit::Panel(w, canvas, "PausePanel", {0, 0, 0, 0.7f}, false);
-    kit::Label(w, pause, "PauseTitle", "PAUSED", {0.5f, 0.3f}, {0, 0}, {800, 100}, 72);
-    kit::Button(w, pause, "ResumeButton", "Resume", centre, {0, 60}, {360, 120}, gm, "ResumeButton");
-    kit::Button(w, pause, "PauseRestartButton", "Restart", centre, {-400, 220}, {360, 120}, gm,
-                "RestartButton");
-    kit::Button(w, pause, "PauseHomeButton", "Home", centre, {400, 220}, {360, 120}, gm, "HomeButton");
+    kit::Label(w, pause, "PauseTitle", "PAUSED", {{0.5f, 0.3f}, {0, 0}, {800, 100}}, 72);
+    kit::Button(w, pause,
+                {.name = "ResumeButton",
+                 .label = "Resume",
+                 .at = {centre, {0, 60}, {360, 120}},
+                 .target = gm,
+                 .method = "ResumeButton"});
+    kit::Button(w, pause,
+                {.name = "PauseRestartButton",
+                 .label = "Restart",
+                 .at = {centre, {-400, 220}, {360, 120}},
+                 .target = gm,
+                 .method = "RestartButton"});
+    kit::Button(w, pause,
+                {.name = "PauseHomeButton",
+                 .label = "Home",
+                 .at = {centre, {400, 220}, {360, 120}},
+                 .target = gm,
+                 .method = "HomeButton"});
     gm->pausePanel = pause;
 
     GameObject* completed = kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false);
-    kit::Label(w, completed, "CompleteTitle", "LEVEL COMPLETE", {0.5f, 0.3f}, {0, 0}, {1000, 100}, 72);
-    gm->finalScoreText = kit::Label(w, completed, "FinalScoreText", "", centre, {0, 40}, {600, 90}, 60);
-    kit::Button(w, completed, "CompleteRestartButton", "Restart", centre, {-450, 240}, {360, 120}, gm,
-                "RestartButton");
-    kit::Button(w, completed, "CompleteHomeButton", "Home", centre, {0, 240}, {360, 120}, gm, "HomeButton");
-    kit::Button(w, completed, "NextButton", "Next", centre, {450, 240}, {360, 120}, gm, "NextButton");
+    kit::Label(w, completed, "CompleteTitle", "LEVEL COMPLETE", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
+    gm->finalScoreText = kit::Label(w, completed, "FinalScoreText", "", {centre, {0, 40}, {600, 90}}, 60);
+    kit::Button(w, completed,
+                {.name = "CompleteRestartButton",
+                 .label = "Restart",
+                 .at = {centre, {-450, 240}, {360, 120}},
+                 .target = gm,
+                 .method = "RestartButton"});
+    kit::Button(w, completed,
+                {.name = "CompleteHomeButton",
+                 .label = "Home",
+                 .at = {centre, {0, 240}, {360, 120}},
+                 .target = gm,
+                 .method = "HomeButton"});
+    kit::Button(w, completed,
+                {.name = "NextButton",
+                 .label = "Next",
+                 .at = {centre, {450, 240}, {360, 120}},
+                 .target = gm,
+                 .method = "NextButton"});
     gm->levelCompletPanel = completed;
 
     GameObject* failed = kit::Panel(w, canvas, "LevelFailedPanel", {0.25f, 0, 0, 0.8f}, false);
     gm->levelFailedText =
-        kit::Label(w, failed, "LevelFailedText", "TRY AGAIN! ", {0.5f, 0.3f}, {0, 0}, {1000, 100}, 72);
-    gm->fuelEndText = kit::Label(w, failed, "FuelEndText", "", centre, {0, 40}, {800, 80}, 48);
-    kit::Button(w, failed, "FailedRestartButton", "Restart", centre, {-250, 240}, {360, 120}, gm,
-                "RestartButton");
-    kit::Button(w, failed, "FailedHomeButton", "Home", centre, {250, 240}, {360, 120}, gm, "HomeButton");
+        kit::Label(w, failed, "LevelFailedText", "TRY AGAIN! ", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
+    gm->fuelEndText = kit::Label(w, failed, "FuelEndText", "", {centre, {0, 40}, {800, 80}}, 48);
+    kit::Button(w, failed,
+                {.name = "FailedRestartButton",
+                 .label = "Restart",
+                 .at = {centre, {-250, 240}, {360, 120}},
+                 .target = gm,
+                 .method = "RestartButton"});
+    kit::Button(w, failed,
+                {.name = "FailedHomeButton",
+                 .label = "Home",
+                 .at = {centre, {250, 240}, {360, 120}},
+                 .target = gm,
+                 .method = "HomeButton"});
     gm->levelFailedPanel = failed;
 
     GameObject* loading = kit::Panel(w, canvas, "LoadingPanel", {0.05f, 0.05f, 0.08f, 1}, false);
-    kit::Label(w, loading, "LoadingTitle", "LOADING", centre, {0, -80}, {600, 90}, 56);
-    gm->loadingBar = kit::Slider(w, loading, "LoadingBar", 0, 100, 0, true, centre, {0, 40}, {900, 40});
+    kit::Label(w, loading, "LoadingTitle", "LOADING", {centre, {0, -80}, {600, 90}}, 56);
+    gm->loadingBar = kit::Slider(w, loading, "LoadingBar", {0, 100, 0, true}, {centre, {0, 40}, {900, 40}});
     gm->loadingPercentageText =
-        kit::Label(w, loading, "LoadingPercentageText", " 0%", centre, {0, 110}, {300, 60});
+        kit::Label(w, loading, "LoadingPercentageText", " 0%", {centre, {0, 110}, {300, 60}});
     gm->loadingPanel = loading;
 
     // ---- the world

@@ -10,14 +10,15 @@
 #include "engine/core/World.h"
 #include "engine/tween/TextTween.h"
 #include "game/ads/AdsObject.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
+#include "game/common/WidgetKit.h"
 #include "game/level/Rotator.h"
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/MainMenuCameraController.h"
 #include "game/menus/MainMenue.h"
 #include "game/menus/TruckInfoScript.h"
 #include "game/menus/TrucksSelection.h"
-#include "game/scenes/SceneKit.h"
+#include "game/scenes/WorldKit.h"
 
 namespace game {
 
@@ -62,9 +63,9 @@ struct Loading {
 
 Loading LoadingPanel(World& w, GameObject* canvas) {
     GameObject* panel = kit::Panel(w, canvas, "LoadingPanel", {0.05f, 0.05f, 0.08f, 1}, false);
-    kit::Label(w, panel, "LoadingTitle", "LOADING", kCentre, {0, -80}, {600, 90}, 56);
-    auto* bar = kit::Slider(w, panel, "LoadingBar", 0, 100, 0, true, kCentre, {0, 40}, {900, 40});
-    auto* percent = kit::Label(w, panel, "LoadingPercentageText", " 0%", kCentre, {0, 110}, {300, 60});
+    kit::Label(w, panel, "LoadingTitle", "LOADING", {kCentre, {0, -80}, {600, 90}}, 56);
+    auto* bar = kit::Slider(w, panel, "LoadingBar", {0, 100, 0, true}, {kCentre, {0, 40}, {900, 40}});
+    auto* percent = kit::Label(w, panel, "LoadingPercentageText", " 0%", {kCentre, {0, 110}, {300, 60}});
     return {panel, bar, percent};
 }
 
@@ -74,7 +75,7 @@ GameObject* Dialog(World& w, GameObject* canvas, const std::string& name, const 
     GameObject* box = w.CreateObject(name + " Box", panel);
     box->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 0}, {900, 480});
     box->AddComponent<engine::Image>()->color = {0.15f, 0.17f, 0.22f, 1};
-    kit::Label(w, box, name + " Message", message, kTop, {0, 60}, {820, 160}, 52);
+    kit::Label(w, box, name + " Message", message, {kTop, {0, 60}, {820, 160}}, 52);
     return panel;
 }
 
@@ -136,28 +137,65 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     }
 
     GameObject* canvas = kit::Canvas(w, "Canvas");
-    kit::Label(w, canvas, "Title", "ROADHAUL", kTop, {0, 60}, {1200, 160}, 120)->bold = true;
+    kit::Label(w, canvas, "Title", "ROADHAUL", {kTop, {0, 60}, {1200, 160}}, 120)->bold = true;
     menu->Earning =
-        kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, kBelowBanner}, {420, 80}, 56);
+        kit::Label(w, canvas, "EarningText", "0 $", {kTopRight, {-40, kBelowBanner}, {420, 80}}, 56);
 
-    kit::Button(w, canvas, "PlayButton", "Play", kCentre, {0, -40}, {420, 130}, menu, "PlayButton");
-    engine::Button* rewards = kit::Button(w, canvas, "DailyRewardsButton", "Daily Rewards", kCentre, {0, 120},
-                                          {420, 110}, sounds, "PlayClickClipSound");
-    kit::Button(w, canvas, "ExitButton", "Exit", kCentre, {0, 260}, {420, 110}, menu, "Exitbtn");
+    kit::Button(w, canvas,
+                {.name = "PlayButton",
+                 .label = "Play",
+                 .at = {kCentre, {0, -40}, {420, 130}},
+                 .target = menu,
+                 .method = "PlayButton"});
+    engine::Button* rewards = kit::Button(w, canvas,
+                                          {.name = "DailyRewardsButton",
+                                           .label = "Daily Rewards",
+                                           .at = {kCentre, {0, 120}, {420, 110}},
+                                           .target = sounds,
+                                           .method = "PlayClickClipSound"});
+    kit::Button(w, canvas,
+                {.name = "ExitButton",
+                 .label = "Exit",
+                 .at = {kCentre, {0, 260}, {420, 110}},
+                 .target = menu,
+                 .method = "Exitbtn"});
 
-    kit::Button(w, canvas, "PrivacyButton", "Privacy", kBottomLeft, {40, -40}, {280, 90}, menu,
-                "OpenPrivacy");
-    kit::Button(w, canvas, "MoreGamesButton", "More Games", kBottomRight, {-40, -40}, {300, 90}, menu,
-                "OpenURL", std::string("https://roadhaul.example/more-games"));
-    kit::Button(w, canvas, "RateUsButton", "Rate Us", kBottomRight, {-360, -40}, {280, 90}, menu, "OpenURL",
-                std::string("https://roadhaul.example/rate"));
-    kit::Button(w, canvas, "ContactButton", "Contact", kBottomRight, {-660, -40}, {280, 90}, menu, "OpenURL",
-                std::string("mailto:support@roadhaul.example"));
+    kit::Button(w, canvas,
+                {.name = "PrivacyButton",
+                 .label = "Privacy",
+                 .at = {kBottomLeft, {40, -40}, {280, 90}},
+                 .target = menu,
+                 .method = "OpenPrivacy"});
+    kit::Button(w, canvas,
+                {.name = "MoreGamesButton",
+                 .label = "More Games",
+                 .at = {kBottomRight, {-40, -40}, {300, 90}},
+                 .target = menu,
+                 .method = "OpenURL",
+                 .arg = std::string("https://roadhaul.example/more-games")});
+    kit::Button(w, canvas,
+                {.name = "RateUsButton",
+                 .label = "Rate Us",
+                 .at = {kBottomRight, {-360, -40}, {280, 90}},
+                 .target = menu,
+                 .method = "OpenURL",
+                 .arg = std::string("https://roadhaul.example/rate")});
+    kit::Button(w, canvas,
+                {.name = "ContactButton",
+                 .label = "Contact",
+                 .at = {kBottomRight, {-660, -40}, {280, 90}},
+                 .target = menu,
+                 .method = "OpenURL",
+                 .arg = std::string("mailto:support@roadhaul.example")});
 
     const char* views[] = {"firstCamera", "secondCamera", "thirdCamera", "forthCamera"};
     for (int i = 0; i < 4; ++i)
-        kit::Button(w, canvas, "ViewButton" + std::to_string(i + 1), "View " + std::to_string(i + 1), kLeft,
-                    {40, -180.0f + 120.0f * i}, {220, 90}, cameras, views[i]);
+        kit::Button(w, canvas,
+                    {.name = "ViewButton" + std::to_string(i + 1),
+                     .label = "View " + std::to_string(i + 1),
+                     .at = {kLeft, {40, -180.0f + 120.0f * i}, {220, 90}},
+                     .target = cameras,
+                     .method = views[i]});
     ads::BuildNativeAdPanel(w, canvas, 0.82f, 0.5f);
 
     GameObject* dailyPanel = kit::Panel(w, canvas, "DailyRewardPanel", kDim, false);
@@ -167,8 +205,18 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
 
     GameObject* exit = Dialog(w, canvas, "ExitDialogue", "Do you want to quit?");
     GameObject* exitBox = exit->GetChild(0);
-    kit::Button(w, exitBox, "YesButton", "Yes", kBottom, {-180, -60}, {280, 110}, menu, "YesButton");
-    kit::Button(w, exitBox, "NoButton", "No", kBottom, {180, -60}, {280, 110}, menu, "NoButton");
+    kit::Button(w, exitBox,
+                {.name = "YesButton",
+                 .label = "Yes",
+                 .at = {kBottom, {-180, -60}, {280, 110}},
+                 .target = menu,
+                 .method = "YesButton"});
+    kit::Button(w, exitBox,
+                {.name = "NoButton",
+                 .label = "No",
+                 .at = {kBottom, {180, -60}, {280, 110}},
+                 .target = menu,
+                 .method = "NoButton"});
     menu->exitDialogue = exit;
 
     const Loading loading = LoadingPanel(w, canvas);
@@ -182,7 +230,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     // per-frame refresh has the last word in every frame.
     GameObject* canvas = kit::Canvas(w, "Canvas");
     engine::Text* earning =
-        kit::Label(w, canvas, "EarningText", "0 $", kTopRight, {-40, kBelowBanner}, {420, 80}, 56);
+        kit::Label(w, canvas, "EarningText", "0 $", {kTopRight, {-40, kBelowBanner}, {420, 80}}, 56);
     earning->gameObject().AddComponent<engine::TextTween>()->target = earning;
     auto* garage = w.CreateObject("TrucksSelection")->AddComponent<TrucksSelection>();
     garage->Earning = earning;
@@ -206,53 +254,106 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
         garage->trucks.emplace_back(truck);
     }
 
-    kit::Label(w, canvas, "Title", "GARAGE", kTop, {0, 40}, {800, 110}, 80)->bold = true;
+    kit::Label(w, canvas, "Title", "GARAGE", {kTop, {0, 40}, {800, 110}}, 80)->bold = true;
     auto* shownName = w.CreateObject("ShownTruckName")->AddComponent<ShownTruckName>();
     shownName->garage = garage;
     shownName->label = kit::Label(w, canvas, "TruckNameText", trucks.empty() ? "" : trucks.front().name,
-                                  kBottom, {0, -300}, {800, 90}, 60);
-    kit::Button(w, canvas, "BackButton", "Back", kTopLeft, {40, 40}, {220, 100}, garage, "Back");
-    kit::Button(w, canvas, "FreeCashButton", "Free Cash", kTopRight, {-40, kBelowBanner + 100}, {300, 90},
-                garage, "ShowAdsDialogueButton");
+                                  {kBottom, {0, -300}, {800, 90}}, 60);
+    kit::Button(w, canvas,
+                {.name = "BackButton",
+                 .label = "Back",
+                 .at = {kTopLeft, {40, 40}, {220, 100}},
+                 .target = garage,
+                 .method = "Back"});
+    kit::Button(w, canvas,
+                {.name = "FreeCashButton",
+                 .label = "Free Cash",
+                 .at = {kTopRight, {-40, kBelowBanner + 100}, {300, 90}},
+                 .target = garage,
+                 .method = "ShowAdsDialogueButton"});
 
-    garage->leftArrow =
-        &kit::Button(w, canvas, "LeftArrow", "<", kLeft, {60, 0}, {160, 200}, garage, "LeftButton")
-             ->gameObject();
-    garage->rightArrow =
-        &kit::Button(w, canvas, "RightArrow", ">", kRight, {-60, 0}, {160, 200}, garage, "RightButton")
-             ->gameObject();
+    garage->leftArrow = &kit::Button(w, canvas,
+                                     {.name = "LeftArrow",
+                                      .label = "<",
+                                      .at = {kLeft, {60, 0}, {160, 200}},
+                                      .target = garage,
+                                      .method = "LeftButton"})
+                             ->gameObject();
+    garage->rightArrow = &kit::Button(w, canvas,
+                                      {.name = "RightArrow",
+                                       .label = ">",
+                                       .at = {kRight, {-60, 0}, {160, 200}},
+                                       .target = garage,
+                                       .method = "RightButton"})
+                              ->gameObject();
 
     GameObject* price = w.CreateObject("PriceImage", canvas);
     price->AddComponent<engine::RectTransform>()->Place(kBottom, {0, -200}, {420, 90});
     price->AddComponent<engine::Image>()->color = {0.1f, 0.1f, 0.1f, 0.8f};
     const std::string firstPrice = trucks.empty() ? "0" : std::to_string(trucks.front().price);
-    garage->Cash = kit::Label(w, price, "CashText", firstPrice + " $", kCentre, {0, 0}, {400, 80}, 52);
+    garage->Cash = kit::Label(w, price, "CashText", firstPrice + " $", {kCentre, {0, 0}, {400, 80}}, 52);
     garage->priceimage = price;
-    garage->buyButton =
-        &kit::Button(w, canvas, "BuyButton", "Buy", kBottom, {0, -60}, {360, 120}, garage, "BuyButton")
-             ->gameObject();
-    garage->selectBtn =
-        &kit::Button(w, canvas, "SelectButton", "Select", kBottom, {0, -60}, {360, 120}, garage, "Next")
-             ->gameObject();
-    kit::Button(w, canvas, "NextButton", "Next", kBottomRight, {-40, -40}, {300, 120}, garage, "Next");
+    garage->buyButton = &kit::Button(w, canvas,
+                                     {.name = "BuyButton",
+                                      .label = "Buy",
+                                      .at = {kBottom, {0, -60}, {360, 120}},
+                                      .target = garage,
+                                      .method = "BuyButton"})
+                             ->gameObject();
+    garage->selectBtn = &kit::Button(w, canvas,
+                                     {.name = "SelectButton",
+                                      .label = "Select",
+                                      .at = {kBottom, {0, -60}, {360, 120}},
+                                      .target = garage,
+                                      .method = "Next"})
+                             ->gameObject();
+    kit::Button(w, canvas,
+                {.name = "NextButton",
+                 .label = "Next",
+                 .at = {kBottomRight, {-40, -40}, {300, 120}},
+                 .target = garage,
+                 .method = "Next"});
 
     // Declining calls the offer's own, disabled instance, so only the offer closes.
     GameObject* offer = Dialog(w, canvas, "ShowAdsDialogue", "Watch a video and get 300 $");
     auto* offerSelf = offer->AddComponent<TrucksSelection>();
     offerSelf->setEnabled(false);
-    kit::Button(w, offer->GetChild(0), "WatchVideoButton", "Watch Video", kBottom, {-200, -60}, {340, 110},
-                garage, "WatchVideoButton");
-    kit::Button(w, offer->GetChild(0), "NoWatchVideoButton", "No Thanks", kBottom, {200, -60}, {340, 110},
-                offerSelf, "NoWatchVideo");
+    kit::Button(w, offer->GetChild(0),
+                {.name = "WatchVideoButton",
+                 .label = "Watch Video",
+                 .at = {kBottom, {-200, -60}, {340, 110}},
+                 .target = garage,
+                 .method = "WatchVideoButton"});
+    kit::Button(w, offer->GetChild(0),
+                {.name = "NoWatchVideoButton",
+                 .label = "No Thanks",
+                 .at = {kBottom, {200, -60}, {340, 110}},
+                 .target = offerSelf,
+                 .method = "NoWatchVideo"});
     garage->showAdsDialogue = offer;
 
     GameObject* unlock = Dialog(w, canvas, "UnlockPanel", "Unlock this truck?");
-    kit::Button(w, unlock->GetChild(0), "YesButton", "Yes", kBottom, {-180, -60}, {280, 110}, garage, "Yes");
-    kit::Button(w, unlock->GetChild(0), "NOButton", "No", kBottom, {180, -60}, {280, 110}, garage, "NO");
+    kit::Button(w, unlock->GetChild(0),
+                {.name = "YesButton",
+                 .label = "Yes",
+                 .at = {kBottom, {-180, -60}, {280, 110}},
+                 .target = garage,
+                 .method = "Yes"});
+    kit::Button(w, unlock->GetChild(0),
+                {.name = "NOButton",
+                 .label = "No",
+                 .at = {kBottom, {180, -60}, {280, 110}},
+                 .target = garage,
+                 .method = "NO"});
     garage->unlockPanel = unlock;
 
     GameObject* broke = Dialog(w, canvas, "InsufficientCashPanel", "Not enough cash!");
-    kit::Button(w, broke->GetChild(0), "OKButton", "OK", kBottom, {0, -60}, {280, 110}, garage, "OK");
+    kit::Button(w, broke->GetChild(0),
+                {.name = "OKButton",
+                 .label = "OK",
+                 .at = {kBottom, {0, -60}, {280, 110}},
+                 .target = garage,
+                 .method = "OK"});
     garage->insufficientCashPanel = broke;
 
     const Loading loading = LoadingPanel(w, canvas);
@@ -277,7 +378,7 @@ void BuildLevelsSelection(World& w, int levelCount) {
 
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Panel(w, canvas, "Background", {0.1f, 0.12f, 0.16f, 1}, true);
-    kit::Label(w, canvas, "Title", "SELECT LEVEL", kTop, {0, 40}, {1000, 120}, 84)->bold = true;
+    kit::Label(w, canvas, "Title", "SELECT LEVEL", {kTop, {0, 40}, {1000, 120}}, 84)->bold = true;
 
     constexpr int kColumns = 5;
     const Vec2 cell{260, 190}, buttonSize{220, 160};
@@ -286,8 +387,13 @@ void BuildLevelsSelection(World& w, int levelCount) {
         const int column = i % kColumns, row = i / kColumns;
         const Vec2 at{(column - (kColumns - 1) / 2.0f) * cell.x, (row - (rows - 1) / 2.0f) * cell.y - 20};
         const std::string number = std::to_string(i + 1);
-        engine::Button* button = kit::Button(w, canvas, "Level " + number, number, kCentre, at, buttonSize,
-                                             screen, "LoadLevel", number);
+        engine::Button* button = kit::Button(w, canvas,
+                                             {.name = "Level " + number,
+                                              .label = number,
+                                              .at = {kCentre, at, buttonSize},
+                                              .target = screen,
+                                              .method = "LoadLevel",
+                                              .arg = number});
         // child 1: the lock mark (child 0 is the caption)
         GameObject* lock = w.CreateObject("Lock " + number, &button->gameObject());
         lock->AddComponent<engine::RectTransform>()->Place(kTopRight, {-10, 10}, {60, 60});
@@ -297,21 +403,47 @@ void BuildLevelsSelection(World& w, int levelCount) {
         screen->levelButton.emplace_back(button);
     }
 
-    kit::Button(w, canvas, "BackButton", "Back", kTopLeft, {40, 40}, {220, 100}, screen, "BackButton");
-    kit::Button(w, canvas, "UnlockLevelButton", "Unlock Level", kBottomLeft, {40, -40}, {340, 110}, screen,
-                "Unlocklevelbutton");
-    kit::Button(w, canvas, "PlayButton", "Play", kBottom, {-190, -40}, {340, 120}, screen, "Selectlevel");
-    kit::Button(w, canvas, "NextButton", "Next", kBottom, {190, -40}, {340, 120}, screen,
-                "NextButtonFunction");
+    kit::Button(w, canvas,
+                {.name = "BackButton",
+                 .label = "Back",
+                 .at = {kTopLeft, {40, 40}, {220, 100}},
+                 .target = screen,
+                 .method = "BackButton"});
+    kit::Button(w, canvas,
+                {.name = "UnlockLevelButton",
+                 .label = "Unlock Level",
+                 .at = {kBottomLeft, {40, -40}, {340, 110}},
+                 .target = screen,
+                 .method = "Unlocklevelbutton"});
+    kit::Button(w, canvas,
+                {.name = "PlayButton",
+                 .label = "Play",
+                 .at = {kBottom, {-190, -40}, {340, 120}},
+                 .target = screen,
+                 .method = "Selectlevel"});
+    kit::Button(w, canvas,
+                {.name = "NextButton",
+                 .label = "Next",
+                 .at = {kBottom, {190, -40}, {340, 120}},
+                 .target = screen,
+                 .method = "NextButtonFunction"});
 
     GameObject* locked = Dialog(w, canvas, "LockLevelPanel", "This level is locked!");
-    kit::Button(w, locked->GetChild(0), "OKButton", "OK", kBottom, {0, -60}, {280, 110}, screen,
-                "OkButtonClick");
+    kit::Button(w, locked->GetChild(0),
+                {.name = "OKButton",
+                 .label = "OK",
+                 .at = {kBottom, {0, -60}, {280, 110}},
+                 .target = screen,
+                 .method = "OkButtonClick"});
     screen->lockLevelPanel = locked;
 
     const Loading loading = LoadingPanel(w, canvas);
-    kit::Button(w, loading.panel, "TapToLoadButton", "Tap To Load", kBottom, {0, -80}, {360, 110}, screen,
-                "TapToLoadButton");
+    kit::Button(w, loading.panel,
+                {.name = "TapToLoadButton",
+                 .label = "Tap To Load",
+                 .at = {kBottom, {0, -80}, {360, 110}},
+                 .target = screen,
+                 .method = "TapToLoadButton"});
     screen->loading = loading.panel;
     screen->loadingbar = loading.bar;
     screen->loadingPercentageText = loading.percent;

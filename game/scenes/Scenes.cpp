@@ -3,11 +3,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsObject.h"
+#include "game/common/SceneNames.h"
+#include "game/common/WidgetKit.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
 #include "game/scenes/MenuScenes.h"
-#include "game/scenes/SceneKit.h"
 
 namespace game {
 
@@ -26,12 +27,12 @@ void BuildBoot(World& w) {
 void BuildSplash(World& w) {
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Panel(w, canvas, "Background", {0.08f, 0.1f, 0.14f, 1}, true);
-    kit::Label(w, canvas, "Title", "ROADHAUL", {0.5f, 0.4f}, {0, 0}, {1200, 160}, 120)->bold = true;
-    auto* bar = kit::Slider(w, canvas, "LoadingBar", 0, 100, 0, true, {0.5f, 0.75f}, {0, 0}, {900, 40});
-    auto* percent = kit::Label(w, canvas, "LoadingPercentageText", "", {0.5f, 0.75f}, {0, 70}, {300, 60});
+    kit::Label(w, canvas, "Title", "ROADHAUL", {{0.5f, 0.4f}, {0, 0}, {1200, 160}}, 120)->bold = true;
+    auto* bar = kit::Slider(w, canvas, "LoadingBar", {0, 100, 0, true}, {{0.5f, 0.75f}, {0, 0}, {900, 40}});
+    auto* percent = kit::Label(w, canvas, "LoadingPercentageText", "", {{0.5f, 0.75f}, {0, 70}, {300, 60}});
 
     auto* splash = w.CreateObject("SplashController")->AddComponent<SplashController>();
-    splash->sceneToLoad = "Main Menu";
+    splash->sceneToLoad = scenes::kMainMenu;
     splash->timetoLoad = 2;
     splash->loadingBar = bar;
     splash->loadingPercentageText = percent;
@@ -40,15 +41,15 @@ void BuildSplash(World& w) {
 }  // namespace
 
 void SetUpWorld(World& world, bool /*headless*/) {
-    world.RegisterScene({"boot", BuildBoot});
-    world.RegisterScene({"Splash", BuildSplash});
-    world.RegisterScene({"Main Menu", [](World& w) {
+    world.RegisterScene({scenes::kBoot, BuildBoot});
+    world.RegisterScene({scenes::kSplash, BuildSplash});
+    world.RegisterScene({scenes::kMainMenu, [](World& w) {
                              BuildMainMenu(
                                  w, [](World& w2, GameObject* panel) { FillDailyRewardsPanel(w2, panel); });
                          }});
-    world.RegisterScene({"Truck Selection", [](World& w) { BuildTruckSelection(w); }});
-    world.RegisterScene({"Levels selection", [](World& w) { BuildLevelsSelection(w); }});
-    world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w); }});
+    world.RegisterScene({scenes::kTruckSelection, [](World& w) { BuildTruckSelection(w); }});
+    world.RegisterScene({scenes::kLevelsSelection, [](World& w) { BuildLevelsSelection(w); }});
+    world.RegisterScene({scenes::kGamePlay, [](World& w) { BuildGamePlay(w); }});
 }
 
 std::string ContentProblem() {

@@ -13,7 +13,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/ChaseCamera.h"
 #include "engine/vehicle/TruckController.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 #include "game/level/GameManager.h"
 #include "game/level/PlayerTrigger.h"
 #include "game/menus/TrucksSelection.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 #include "game/level/TypeWriterTextEffects.h"
 
 using game::TypeWriterTextEffects;

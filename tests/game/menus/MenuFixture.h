@@ -7,7 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 #include "game/progress/ProgressKeys.h"
 
 // A world whose scene 0 is the screen under test, followed by the scenes the menus load

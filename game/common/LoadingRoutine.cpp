@@ -1,4 +1,4 @@
-#include "game/menus/LoadingRoutine.h"
+#include "game/common/LoadingRoutine.h"
 
 #include <cmath>
 #include <cstdio>

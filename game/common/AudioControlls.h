@@ -3,6 +3,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ public:
     engine::Ref<engine::AudioSource> horn;
     std::vector<engine::ClipRef> HornClip;
     std::vector<engine::ClipRef> radioClips;
+
+    // The level listens to silence its own music while the radio plays.
+    engine::Event<> radioStarted;
 
     static engine::Ref<AudioControlls> instance;
 

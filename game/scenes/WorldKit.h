@@ -4,31 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Material.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Widgets.h"
 
 namespace engine {
 class World;
-class Behaviour;
-}  // namespace engine
+}
 
-// The editor's widgets, as the scene builders place them on the 1920x1080 reference canvas.
+// The scenes' bodies, made of plain shapes, and the trucks' look built from them.
 namespace game::kit {
 
-engine::GameObject* Canvas(engine::World& w, const std::string& name, int sortOrder = 0);
-// A full-screen panel with a plain background; inactive panels wait for their controller.
-engine::GameObject* Panel(engine::World& w, engine::GameObject* parent, const std::string& name,
-                          engine::Vec4 colour, bool active);
-engine::Text* Label(engine::World& w, engine::GameObject* parent, const std::string& name,
-                    const std::string& text, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
-                    int fontSize = 40);
-// A button whose click calls `method` of `target` by name, as a persistent call set in the editor.
-engine::Button* Button(engine::World& w, engine::GameObject* parent, const std::string& name,
-                       const std::string& label, engine::Vec2 anchor, engine::Vec2 position,
-                       engine::Vec2 size, engine::Behaviour* target, const std::string& method,
-                       engine::MethodArg arg = {});
-engine::Slider* Slider(engine::World& w, engine::GameObject* parent, const std::string& name, float min,
-                       float max, float value, bool wholeNumbers, engine::Vec2 anchor, engine::Vec2 position,
-                       engine::Vec2 size);
 // A placeholder body: a box mesh of a colour.
 engine::GameObject* Box(engine::World& w, engine::GameObject* parent, const std::string& name,
                         engine::Vec3 position, engine::Vec3 scale, engine::Vec4 colour);

@@ -1,8 +1,7 @@
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "game/level/GameManager.h"
 
 namespace game {
 
@@ -61,8 +60,7 @@ void AudioControlls::radioSound() {
         if (auto clip = Pick(radioClips)) source->clip = clip;
         source->Play();
     }
-    if (auto* gm = GameManager::instance.get())
-        if (auto* music = gm->backGroundMusic.get()) music->SetActive(false);
+    radioStarted.Invoke();
 }
 
 void AudioControlls::hornSoundplay() {

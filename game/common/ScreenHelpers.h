@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/AudioControlls.h"
+#include "game/common/AudioControlls.h"
 
 // Small steps every screen takes on references that the scene may have left unset.
 namespace game::screen {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/ui/Widgets.h"
+#include "game/common/SceneNames.h"
 
 namespace game {
 

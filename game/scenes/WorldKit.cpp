@@ -1,0 +1,63 @@
+#include "game/scenes/WorldKit.h"
+
+#include "engine/core/Material.h"
+#include "engine/core/World.h"
+
+namespace game::kit {
+
+using engine::Vec4;
+
+engine::GameObject* Box(engine::World& w, engine::GameObject* parent, const std::string& name,
+                        engine::Vec3 position, engine::Vec3 scale, Vec4 colour) {
+    engine::GameObject* o = w.CreateObject(name, parent);
+    o->transform().localPosition = position;
+    o->transform().localScale = scale;
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh.shape = engine::Mesh::Shape::Box;
+    r->sharedMaterial->color = colour;
+    return o;
+}
+
+engine::GameObject* Shape(engine::World& w, engine::GameObject* parent, const std::string& name,
+                          engine::Mesh::Shape shape, engine::Vec3 at, engine::Vec3 scale, Vec4 colour) {
+    engine::GameObject* o = Box(w, parent, name, at, scale, colour);
+    o->GetComponent<engine::MeshRenderer>()->mesh.shape = shape;
+    return o;
+}
+
+void LayAlong(engine::GameObject* o, char axis) {
+    if (axis == 'x') o->transform().setLocalEulerAngles({0, 0, 90});
+    if (axis == 'z') o->transform().setLocalEulerAngles({90, 0, 0});
+}
+
+TruckAxles AxlesFor(engine::Vec3 body) {
+    TruckAxles a{};
+    a.trackWidth = body.x - 0.25f;
+    a.frontZ = body.z / 2 - 1.6f;
+    a.rearZ = -(body.z / 2 - 1.6f);
+    a.middleZ = a.rearZ + 1.2f;
+    return a;
+}
+
+void BuildTruckLook(engine::World& w, engine::GameObject* truck, engine::Vec3 body, Vec4 colour) {
+    const Vec4 dark{0.2f, 0.2f, 0.2f, 1}, tyre{0.05f, 0.05f, 0.05f, 1}, glass{0.6f, 0.8f, 0.95f, 1};
+    Box(w, truck, "Body", {0, kTruckFrameHeight + body.y / 2, 0}, body, dark);
+    engine::GameObject* cabin =
+        Box(w, truck, "Cabin",
+            {0, kTruckFrameHeight + body.y + kTruckCabinHeight / 2, body.z / 2 - kTruckCabinLength / 2},
+            {body.x, kTruckCabinHeight, kTruckCabinLength}, colour);
+    Box(w, cabin, "Windscreen", {0, 0.15f, 0.5f}, {0.9f, 0.45f, 0.02f}, glass);
+    engine::GameObject* wheels = w.CreateObject("Wheels", truck);
+    const TruckAxles a = AxlesFor(body);
+    int n = 0;
+    for (float z : {a.frontZ, a.middleZ, a.rearZ})
+        for (int side : {-1, 1}) {
+            engine::GameObject* wheel =
+                Shape(w, wheels, "Wheel " + std::to_string(++n), engine::Mesh::Shape::Cylinder,
+                      {side * a.trackWidth / 2, a.wheelRadius, z},
+                      {2 * a.wheelRadius, 0.45f, 2 * a.wheelRadius}, tyre);
+            LayAlong(wheel, 'x');
+        }
+}
+
+}  // namespace game::kit
