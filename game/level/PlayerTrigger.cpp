@@ -5,8 +5,8 @@
 #include "engine/core/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TweenAnimation.h"
-#include "game/level/GameManager.h"
 #include "game/common/ScreenHelpers.h"
+#include "game/level/GameManager.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/level/TimeLine.h"
 
 #include "engine/core/Physics.h"
-#include "game/level/GameManager.h"
 #include "game/common/ScreenHelpers.h"
+#include "game/level/GameManager.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/scenes/RoadLine.h"
+#include "game/level/RoadLine.h"
 #include "game/scenes/TruckCatalogue.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "game/ads/AdsObject.h"
 #include "game/common/SceneNames.h"
 #include "game/common/WidgetKit.h"
+#include "game/level/LevelRoad.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"

@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/TruckController.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelRoad.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/scenes/GamePlayScene.h"

@@ -1,4 +1,4 @@
-#include "game/scenes/RoadLine.h"
+#include "game/level/RoadLine.h"
 
 #include <algorithm>
 #include <cmath>

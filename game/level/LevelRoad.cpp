@@ -1,0 +1,84 @@
+#include "game/level/LevelRoad.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/vehicle/Autopilot.h"
+#include "game/level/GameManager.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+constexpr float kPathPastFinish = 15;  // the autopilot drives on through the finish
+
+}  // namespace
+
+engine::Autopilot* LevelRoad::autopilot() const {
+    GameManager* gm = GameManager::instance.get();
+    GameObject* truck = gm ? gm->activetruck.get() : nullptr;
+    return truck ? truck->GetComponent<engine::Autopilot>() : nullptr;
+}
+
+void LevelRoad::DriveToFinish() {
+    GameManager* gm = GameManager::instance.get();
+    GameObject* truck = gm ? gm->activetruck.get() : nullptr;
+    if (!truck) return;
+    auto* pilot = truck->GetComponent<engine::Autopilot>();
+    if (!pilot) pilot = truck->AddComponent<engine::Autopilot>();
+    pilot->cruiseSpeedKmh = cruiseSpeedKmh;
+    // from where the truck stands, so a truck already under way is not sent back
+    const float from = std::max(spawnAt, road.Project(truck->transform().position()));
+    pilot->SetPath(road.Slice(from, std::min(finishAt + kPathPastFinish, road.length())));
+    pilot->setEnabled(true);
+}
+
+void LevelRoad::FixedUpdate() {
+    // an ended level takes the truck from the autopilot, which would release its brakes
+    GameManager* gm = GameManager::instance.get();
+    if (gm && (gm->isLevelCompleted || gm->isLevelFailed))
+        if (engine::Autopilot* pilot = autopilot(); pilot && pilot->enabled()) pilot->setEnabled(false);
+}
+
+const engine::MethodTable& LevelRoad::methods() const {
+    static const auto table =
+        engine::MethodTable::Of<LevelRoad>("LevelRoad", {{"DriveToFinish", &LevelRoad::DriveToFinish}});
+    return table;
+}
+
+bool StartDriveToFinish(World&, std::string& why) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !gm->isActiveAndEnabled()) {
+        why = "no gameplay scene";
+        return false;
+    }
+    if (gm->isLevelCompleted || gm->isLevelFailed) {
+        why = "a level that has ended";
+        return false;
+    }
+    const LevelsInfo* level = gm->currentLevel();
+    GameObject* root = level ? level->level.get() : nullptr;
+    LevelRoad* road = root ? root->GetComponent<LevelRoad>() : nullptr;
+    if (!road) {
+        why = "no level with a road";
+        return false;
+    }
+    GameObject* truck = gm->activetruck.get();
+    if (!truck || !truck->activeInHierarchy()) {
+        why = "no truck on the road (the objective's OK button spawns it)";
+        return false;
+    }
+    road->DriveToFinish();
+    return true;
+}
+
+bool DriveFinished(World&) {
+    GameManager* gm = GameManager::instance.get();
+    return !gm || !gm->isActiveAndEnabled() || gm->isLevelCompleted || gm->isLevelFailed;
+}
+
+}  // namespace game

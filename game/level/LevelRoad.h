@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "game/level/RoadLine.h"
+
+namespace engine {
+class World;
+class Autopilot;
+}  // namespace engine
+
+namespace game {
+
+// On every level's root: the road the autopilot follows, from the spawn to past the finish, in
+// world space. Drives the active truck when asked and lets go when the level ends.
+class LevelRoad : public engine::Behaviour {
+public:
+    RoadLine road;
+    float spawnAt = 0;
+    float finishAt = 0;
+    float cruiseSpeedKmh = 60;
+
+    // Puts the autopilot on the active truck, from where it stands to the finish.
+    void DriveToFinish();
+    engine::Autopilot* autopilot() const;
+
+    void FixedUpdate() override;
+    const engine::MethodTable& methods() const override;
+};
+
+// The autopilot on the driven truck towards the current level's finish; false and the reason when
+// no level is being driven. What the scenario runner and the autoplay bot drive with.
+bool StartDriveToFinish(engine::World& world, std::string& why);
+// The level that StartDriveToFinish began has ended (or the scene is gone).
+bool DriveFinished(engine::World& world);
+
+}  // namespace game

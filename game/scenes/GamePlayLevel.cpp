@@ -1,0 +1,392 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Material.h"
+#include "engine/core/Physics.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RoadColliders.h"
+#include "engine/timeline/Timeline.h"
+#include "engine/tween/TweenAnimation.h"
+#include "game/level/GameManager.h"
+#include "game/level/LevelRoad.h"
+#include "game/level/Rotator.h"
+#include "game/level/TimeLine.h"
+#include "game/level/WaterMover.h"
+#include "game/menus/OnEnableDisableEventHandler.h"
+#include "game/scenes/GamePlayParts.h"
+#include "game/scenes/WorldKit.h"
+
+// The geometry of one level: road, verges and ground, the finish and its cut-scene, fuel
+// stations, toll gates, bridges over water and the props beside the road.
+namespace game::gameplay {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+using engine::Vec4;
+using engine::World;
+
+namespace {
+
+constexpr float kVerge = 15;        // grass each side of the road, metres
+constexpr float kVergeDrop = 0.3f;  // below the road's top
+constexpr float kGroundDrop = 3;    // the level's ground below its lowest road
+constexpr float kZoneHeight = 6;    // trigger volumes stand this tall on the road
+
+const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kWhite{0.95f, 0.95f, 0.95f, 1},
+    kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kGrass{0.25f, 0.5f, 0.2f, 1},
+    kWater{0.15f, 0.35f, 0.7f, 0.85f};
+
+using kit::Shape;
+
+engine::Quat LookRotation(const Vec3& dir) {
+    return glm::quatLookAtLH(glm::normalize(dir), engine::kUp);
+}
+
+// A trigger volume standing on the road: `centre` is the box's middle in the zone's own space.
+GameObject* Zone(World& w, GameObject* parent, const std::string& name, const std::string& tag, Vec3 at,
+                 float yaw, Vec3 size, Vec3 centre) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->tag = tag;
+    o->transform().localPosition = at;
+    o->transform().setLocalEulerAngles({0, yaw, 0});
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    box->center = centre;
+    return o;
+}
+
+engine::MeshRenderer* Strip(World& w, GameObject* parent, const std::string& name, std::vector<Vec3> points,
+                            float width, const std::string& texture, Vec4 colour, bool markings) {
+    GameObject* o = w.CreateObject(name, parent);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->mesh.shape = engine::Mesh::Shape::Strip;
+    r->mesh.points = std::move(points);
+    r->mesh.width = width;
+    r->mesh.laneMarkings = markings;
+    r->sharedMaterial->color = colour;
+    r->sharedMaterial->textures["_MainTex"] = {texture};
+    return r;
+}
+
+struct LevelBuild {
+    World& w;
+    GameObject* root;
+    const LevelSpec& spec;
+    int number;
+    GameManager* gm;
+    GameObject* refuelPanel;
+    float groundY = 0;  // top of the level's ground, set with the road
+
+    std::string Named(const std::string& what, size_t k = 0) const {
+        return what + " " + std::to_string(number) + (k ? "-" + std::to_string(k) : "");
+    }
+    Vec3 At(float s) const { return spec.road.PointAt(s); }
+    float Yaw(float s) const { return spec.road.YawAt(s); }
+    Vec3 Beside(float s, int side, float offset) const {
+        return At(s) + RightOf(spec.road.DirectionAt(s)) * (float(side) * offset);
+    }
+    float Half() const { return spec.roadWidth / 2; }
+    Vec3 AcrossRoad(float depth) const { return {spec.roadWidth + 4, kZoneHeight, depth}; }
+
+    void Road() {
+        const RoadLine& road = spec.road;
+        Strip(w, root, Named("Road"), road.points(), spec.roadWidth, "asphalt", kGrey, true);
+        engine::CreateRoadBoxes(w, w.CreateObject(Named("RoadColliders"), root), road.points(),
+                                spec.roadWidth);
+
+        // grass beside the road everywhere but on the bridges, a little below the asphalt
+        GameObject* verge = w.CreateObject(Named("Verge"), root);
+        float from = 0;
+        auto stretch = [&](float a, float b) {
+            if (b - a < 1) return;
+            std::vector<Vec3> pts = road.Slice(a, b);
+            for (Vec3& p : pts) p.y -= kVergeDrop;
+            engine::CreateRoadBoxes(w, verge, pts, spec.roadWidth + 2 * kVerge);
+            Strip(w, verge, Named("Grass") + " " + std::to_string(int(a)), pts, spec.roadWidth + 2 * kVerge,
+                  "grass", kGrass, false);
+        };
+        for (const WaterSpan& span : spec.water) {
+            stretch(from, span.from);
+            from = span.to;
+        }
+        stretch(from, road.length());
+
+        // whatever leaves the road lands on the level's ground
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const Vec3& p : road.points()) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        groundY = lo.y - kGroundDrop;
+        GameObject* ground = w.CreateObject(Named("Ground"), root);
+        ground->transform().localPosition = {(lo.x + hi.x) / 2, groundY - 0.5f, (lo.z + hi.z) / 2};
+        ground->AddComponent<engine::BoxCollider>()->size = {hi.x - lo.x + 400, 1, hi.z - lo.z + 400};
+        Shape(w, ground, Named("GroundSurface"), engine::Mesh::Shape::Plane, {0, 0.5f, 0},
+              {hi.x - lo.x + 400, 1, hi.z - lo.z + 400}, {0.3f, 0.45f, 0.25f, 1});
+    }
+
+    LevelsInfo Finish() {
+        LevelsInfo info;
+        info.levelName = spec.name;
+        info.level = root;
+        info.levelTime = spec.levelTime;
+        info.ObjectiveText = spec.objective;
+
+        GameObject* spawn = w.CreateObject(Named("SpawnPoint"), root);
+        spawn->transform().localPosition = At(spec.spawnAt) + Vec3{0, 0.3f, 0};
+        spawn->transform().setLocalEulerAngles({0, Yaw(spec.spawnAt), 0});
+        info.spawnPoint = spawn;
+
+        // a parked truck must not stand in the finish volume before the cut-scene closes it
+        const float ahead = spec.cutSceneFinish ? 14 : 0;
+        GameObject* finish = Zone(w, root, Named("FinishPoint"), "Finish", At(spec.finishAt),
+                                  Yaw(spec.finishAt), AcrossRoad(6), {0, kZoneHeight / 2, ahead});
+        finish->GetComponent<engine::BoxCollider>()->setEnabled(false);  // the level controller opens it
+        for (int side : {-1, 1})
+            kit::Box(w, finish, Named(side < 0 ? "FinishPostLeft" : "FinishPostRight"),
+                     {side * (Half() + 1.5f), 3, 0}, {0.6f, 6, 0.6f}, kWhite);
+        kit::Box(w, finish, Named("FinishBanner"), {0, 6.5f, 0}, {spec.roadWidth + 3.6f, 1.2f, 0.3f}, kRed);
+        info.FinishPoint = finish;
+
+        GameObject* cutScene = w.CreateObject(Named("FinishCutScene"), root);
+        cutScene->transform().localPosition = At(spec.finishAt);
+        cutScene->transform().setLocalEulerAngles({0, Yaw(spec.finishAt), 0});
+        cutScene->SetActive(false);
+        // a child of the cut-scene, so it is on exactly while the cut-scene shows
+        GameObject* camera = w.CreateObject(Named("CutSceneCamera"), cutScene);
+        const Vec3 eye{Half() + 6, 5, 14};
+        camera->transform().localPosition = eye;
+        camera->transform().localRotation = LookRotation(Vec3{0, 1.5f, 0} - eye);
+        camera->AddComponent<engine::Camera>()->depth = 10;  // over the chase camera while it shows
+        info.camera = camera;
+        info.finishCutScene = cutScene;
+        if (spec.cutSceneFinish) {
+            const float zone = spec.finishAt - layout::kCutSceneZoneBeforeFinish;
+            Zone(w, root, Named("CutSceneFinish"), "CRefule", At(zone), Yaw(zone), AcrossRoad(6),
+                 {0, kZoneHeight / 2, 0});
+            CutScene(cutScene);
+        }
+        return info;
+    }
+
+    // The truck parked at the finish is filled up by the attendant, who then waves it off; the
+    // view goes back to the chase camera and the level completes.
+    void CutScene(GameObject* cutScene) {
+        const float x = Half() + 2.5f;
+        kit::Box(w, cutScene, Named("CutScenePump"), {x + 1.5f, 1, 0}, {1.2f, 2, 1}, kYellow);
+        GameObject* attendant = w.CreateObject(Named("Attendant"), cutScene);
+        attendant->transform().localPosition = {x, 0, 1.5f};
+        Shape(w, attendant, Named("AttendantBody"), engine::Mesh::Shape::Cylinder, {0, 0.9f, 0},
+              {0.6f, 1.8f, 0.6f}, {0.1f, 0.3f, 0.8f, 1});
+        Shape(w, attendant, Named("AttendantHose"), engine::Mesh::Shape::Cylinder, {-1, 1.2f, 0},
+              {0.15f, 2, 0.15f}, kBlack)
+            ->transform()
+            .setLocalEulerAngles({0, 0, 90});
+        GameObject* waving = w.CreateObject(Named("AttendantWaving"), cutScene);
+        waving->transform().localPosition = {x, 0, 1.5f};
+        Shape(w, waving, Named("WavingBody"), engine::Mesh::Shape::Cylinder, {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f},
+              {0.1f, 0.3f, 0.8f, 1});
+        kit::Box(w, waving, Named("WavingArm"), {0.2f, 2.1f, 0}, {0.15f, 0.9f, 0.15f}, {0.1f, 0.3f, 0.8f, 1});
+        waving->SetActive(false);
+
+        auto* receiver = cutScene->AddComponent<TimeLine>();
+        receiver->chr1 = attendant;
+        receiver->chr2 = waving;
+        auto* timeline = cutScene->AddComponent<engine::Timeline>();
+        timeline->AddSignal(0, receiver, "finishPointOff");
+        timeline->AddSignal(1.5, receiver, "ChtrOff");
+        timeline->AddSignal(3, receiver, "CameraOff");
+        timeline->AddSignal(3.5, receiver, "finishCutSceneOff");
+    }
+
+    void FuelStations() {
+        for (size_t k = 0; k < spec.fuelStations.size(); ++k) {
+            const float s = spec.fuelStations[k];
+            GameObject* station = Zone(w, root, Named("FuelStation", k + 1), "Refuele", At(s), Yaw(s),
+                                       AcrossRoad(8), {0, kZoneHeight / 2, 0});
+            kit::Box(w, station, Named("Pump", k + 1), {Half() + 3, 1, 0}, {1.2f, 2, 1}, kYellow);
+            kit::Box(w, station, Named("Canopy", k + 1), {Half() + 3, 5, 0}, {6, 0.4f, 10}, kWhite);
+            kit::Box(w, station, Named("CanopyPost", k + 1), {Half() + 5.5f, 2.5f, 0}, {0.4f, 5, 0.4f},
+                     kWhite);
+            // a used station is switched off with all the others: the panel tells the driver
+            auto* relay = station->AddComponent<OnEnableDisableScript>();
+            relay->onDisableEvent.Add([gm = Ref<GameManager>(gm), panel = Ref<GameObject>(refuelPanel)] {
+                if (Driving(gm.get()) && panel) panel->SetActive(true);
+            });
+            gm->fulePoint.emplace_back(station);
+        }
+    }
+
+    // The volume reaches far enough up the road that the barrier, one second to rise, is up
+    // before a truck at full speed gets to it.
+    void TollGates() {
+        for (size_t k = 0; k < spec.tollGates.size(); ++k) {
+            const float s = spec.tollGates[k];
+            const float depth = layout::kTollVolumeBefore + layout::kTollVolumeAfter;
+            GameObject* gate =
+                Zone(w, root, Named("TollGate", k + 1), "Toll", At(s), Yaw(s), AcrossRoad(depth),
+                     {0, kZoneHeight / 2, (layout::kTollVolumeAfter - layout::kTollVolumeBefore) / 2});
+            GameObject* pivot = w.CreateObject(Named("Barrier", k + 1), gate);
+            pivot->transform().localPosition = {-Half(), 1.2f, 0};
+            kit::Box(w, pivot, Named("BarrierArm", k + 1), {Half(), 0, 0}, {spec.roadWidth, 0.3f, 0.3f},
+                     kRed);
+            for (const auto& [id, angle] : {std::pair{"TollUp", 80.0f}, std::pair{"TollDown", 0.0f}}) {
+                auto* tween = pivot->AddComponent<engine::TweenAnimation>();
+                tween->id = id;
+                tween->animationType = engine::TweenType::LocalRotate;
+                tween->endValue = {0, 0, angle};
+                tween->duration = 1;
+                tween->ease = engine::Ease::OutQuad;
+            }
+            kit::Box(w, gate, Named("TollPost", k + 1), {-Half() - 0.5f, 0.8f, 0}, {0.6f, 1.6f, 0.6f},
+                     kWhite);
+            kit::Box(w, gate, Named("TollBooth", k + 1), {-Half() - 3, 1.5f, 3}, {3, 3, 4},
+                     {0.8f, 0.8f, 0.7f, 1});
+        }
+    }
+
+    // A bridge: rails and piers above a river that fails the level for whoever falls in.
+    void Bridges() {
+        float lowest = 1e9f;
+        for (const Vec3& p : spec.road.points()) lowest = std::min(lowest, p.y);
+        for (size_t k = 0; k < spec.water.size(); ++k) {
+            const WaterSpan& span = spec.water[k];
+            const float mid = (span.from + span.to) / 2, length = span.to - span.from;
+            float deck = 1e9f;
+            for (float s = span.from; s <= span.to; s += 5) deck = std::min(deck, At(s).y);
+            const float surface = deck - 1.5f;
+            const float bottom = lowest - kGroundDrop - 1;
+            const float across = spec.roadWidth + 2 * kVerge + 120;
+            Vec3 centre = At(mid);
+            centre.y = (surface + bottom) / 2;
+            GameObject* water = Zone(w, root, Named("Water", k + 1), "water", centre, Yaw(mid),
+                                     {across, surface - bottom, length}, {0, 0, 0});
+            GameObject* river = Shape(w, water, Named("River", k + 1), engine::Mesh::Shape::Plane,
+                                      {0, (surface - bottom) / 2, 0}, {across, 1, length + 40}, kWater);
+            river->GetComponent<engine::MeshRenderer>()->sharedMaterial->textures["_MainTex"] = {"water"};
+            auto* mover = river->AddComponent<WaterMover>();
+            mover->speedX = 0.02f;
+            mover->speedY = 0.06f;
+
+            for (int side : {-1, 1}) {
+                std::vector<Vec3> rail = spec.road.Slice(span.from, span.to);
+                for (size_t i = 0; i + 1 < rail.size(); ++i) {
+                    const Vec3 a = rail[i], b = rail[i + 1];
+                    const Vec3 dir = glm::normalize(Vec3(b.x - a.x, 0, b.z - a.z));
+                    GameObject* piece =
+                        kit::Box(w, root, Named("Rail", k + 1) + " " + std::to_string(i),
+                                 (a + b) * 0.5f + RightOf(dir) * (side * (Half() + 0.2f)) + Vec3{0, 0.6f, 0},
+                                 {0.3f, 1.2f, glm::length(b - a)}, kWhite);
+                    piece->transform().localRotation = LookRotation(b - a);
+                }
+            }
+            for (float s = span.from + 10; s < span.to - 5; s += 25) {
+                const Vec3 top = At(s);
+                kit::Box(w, root, Named("Pier", k + 1) + " " + std::to_string(int(s)),
+                         {top.x, (top.y - 0.5f + bottom) / 2, top.z}, {3, top.y - 0.5f - bottom, 3},
+                         {0.6f, 0.6f, 0.6f, 1})
+                    ->transform()
+                    .setLocalEulerAngles({0, Yaw(s), 0});
+            }
+        }
+    }
+
+    void Props() {
+        for (size_t k = 0; k < spec.props.size(); ++k) {
+            const PropSpec& p = spec.props[k];
+            switch (p.kind) {
+                case PropSpec::Kind::Sign: {
+                    GameObject* post =
+                        kit::Box(w, root, Named("SignPost", k + 1),
+                                 Beside(p.at, p.side, Half() + 8) + Vec3{0, 2, 0}, {0.4f, 4, 0.4f}, kWhite);
+                    GameObject* board = kit::Box(w, post, Named("SpinningSign", k + 1), {0, 0.7f, 0},
+                                                 {15, 0.5f, 0.75f}, kYellow);
+                    auto* spin = board->AddComponent<Rotator>();
+                    spin->curve = engine::AnimationCurve::EaseInOut(0, 0, 3, 1);
+                    spin->speed = 1.5f;
+                    break;
+                }
+                case PropSpec::Kind::Lake: {
+                    Vec3 at = Beside(p.at, p.side, Half() + kVerge + 5 + p.size / 2);
+                    at.y = groundY + 0.5f;
+                    GameObject* lake = Zone(w, root, Named("Lake", k + 1), "water", at, Yaw(p.at),
+                                            {p.size, 2, p.size}, {0, 0, 0});
+                    GameObject* surface =
+                        Shape(w, lake, Named("LakeSurface", k + 1), engine::Mesh::Shape::Plane, {0, 0.5f, 0},
+                              {p.size, 1, p.size}, kWater);
+                    surface->GetComponent<engine::MeshRenderer>()->sharedMaterial->textures["_MainTex"] = {
+                        "water"};
+                    auto* mover = surface->AddComponent<WaterMover>();
+                    mover->speedX = 0.05f;
+                    mover->speedY = 0.02f;
+                    break;
+                }
+                case PropSpec::Kind::Town:
+                case PropSpec::Kind::Trees: {
+                    const bool town = p.kind == PropSpec::Kind::Town;
+                    const float step = town ? 22 : 14;
+                    int i = 0;
+                    for (float s = p.from; s <= p.to; s += step, ++i) {
+                        for (int side : {-1, 1}) {
+                            if (!p.bothSides && side != p.side) continue;
+                            if (town)
+                                House(k, i, side, s);
+                            else
+                                Tree(k, i, side, s);
+                        }
+                    }
+                    break;
+                }
+            }
+        }
+    }
+
+    void House(size_t k, int i, int side, float s) {
+        const float height = 4 + float((i * 7 + side + 3) % 5) * 2.5f;
+        const Vec4 walls[] = {{0.85f, 0.75f, 0.6f, 1}, {0.7f, 0.7f, 0.75f, 1}, {0.8f, 0.55f, 0.45f, 1}};
+        Vec3 at = Beside(s, side, Half() + 14);
+        GameObject* house =
+            kit::Box(w, root, Named("House", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"),
+                     at + Vec3{0, height / 2 - kVergeDrop, 0}, {10, height, 12}, walls[(i + side + 3) % 3]);
+        house->transform().setLocalEulerAngles({0, Yaw(s), 0});
+        kit::Box(w, house, "Roof", {0, 0.5f + 0.6f / height, 0}, {1.1f, 1.2f / height, 1.1f},
+                 {0.5f, 0.15f, 0.1f, 1});
+    }
+
+    void Tree(size_t k, int i, int side, float s) {
+        const Vec3 at = Beside(s, side, Half() + 8 + float(i % 3) * 3) - Vec3{0, kVergeDrop, 0};
+        GameObject* tree =
+            w.CreateObject(Named("Tree", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"), root);
+        tree->transform().localPosition = at;
+        Shape(w, tree, "Trunk", engine::Mesh::Shape::Cylinder, {0, 1.5f, 0}, {0.5f, 3, 0.5f},
+              {0.4f, 0.25f, 0.1f, 1});
+        Shape(w, tree, "Crown", engine::Mesh::Shape::Sphere, {0, 4.2f, 0}, {3.2f, 3.6f, 3.2f},
+              {0.15f, 0.45f, 0.15f, 1});
+    }
+};
+
+}  // namespace
+
+LevelsInfo BuildLevel(World& w, GameObject* levels, const LevelSpec& spec, int number, GameManager* gm,
+                      GameObject* refuelPanel) {
+    GameObject* root = w.CreateObject(spec.name, levels);
+    root->SetActive(false);
+    LevelBuild b{w, root, spec, number, gm, refuelPanel};
+    b.Road();
+    LevelsInfo info = b.Finish();
+    b.FuelStations();
+    b.TollGates();
+    b.Bridges();
+    b.Props();
+    auto* road = root->AddComponent<LevelRoad>();
+    road->road = spec.road;
+    road->spawnAt = spec.spawnAt;
+    road->finishAt = spec.finishAt;
+    return info;
+}
+
+}  // namespace game::gameplay
