@@ -107,12 +107,12 @@ engine::AudioSource* Source(GameObject* on, const std::string& clip, float secon
 // Shows its object for a moment after a fuel stop; its relay brings the driving interface back.
 class RefuelPanel : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(RefuelPanel);
     float seconds = kRefuelPanelSeconds;
     void OnEnable() override { Invoke("Close", seconds); }
     void Close() { gameObject().SetActive(false); }
     const engine::MethodTable& methods() const override {
-        static const auto table =
-            engine::MethodTable::Of<RefuelPanel>("RefuelPanel", {{"Close", &RefuelPanel::Close}});
+        static const auto table = engine::MethodTable::Of<RefuelPanel>({{"Close", &RefuelPanel::Close}});
         return table;
     }
 };
@@ -521,7 +521,7 @@ void LevelRoad::FixedUpdate() {
 
 const engine::MethodTable& LevelRoad::methods() const {
     static const auto table =
-        engine::MethodTable::Of<LevelRoad>("LevelRoad", {{"DriveToFinish", &LevelRoad::DriveToFinish}});
+        engine::MethodTable::Of<LevelRoad>({{"DriveToFinish", &LevelRoad::DriveToFinish}});
     return table;
 }
 

@@ -36,6 +36,7 @@ void BuildGamePlay(engine::World& world);
 // world space. Drives the active truck when asked and lets go when the level ends.
 class LevelRoad : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(LevelRoad);
     RoadLine road;
     float spawnAt = 0;
     float finishAt = 0;
