@@ -11,10 +11,11 @@ namespace {
 
 class Step : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Step);
     int fired = 0;
     void Fire() { ++fired; }
     const MethodTable& methods() const override {
-        static const MethodTable t = MethodTable::Of<Step>("Step", {{"Fire", &Step::Fire}});
+        static const MethodTable t = MethodTable::Of<Step>({{"Fire", &Step::Fire}});
         return t;
     }
     Routine Later(double s) {

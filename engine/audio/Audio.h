@@ -33,12 +33,14 @@ public:
 // Global listener volume (0 mutes everything).
 class AudioListener : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(AudioListener);
     static float volume();
     static void setVolume(float v);
 };
 
 class AudioSource : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(AudioSource);
     ~AudioSource() override;
     ClipRef clip;
     float volume = 1;

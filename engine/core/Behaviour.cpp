@@ -18,8 +18,13 @@ Behaviour::~Behaviour() {
 }
 
 const MethodTable& Behaviour::methods() const {
-    static const MethodTable table("Behaviour", {});
+    static const auto table = MethodTable::Of<Behaviour>({});
     return table;
+}
+
+const std::string& Behaviour::typeName() const {
+    static const std::string name = "Behaviour";
+    return name;
 }
 
 void Behaviour::setEnabled(bool on) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/BehaviourTypes.h"
 #include "engine/core/MethodTable.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -39,9 +40,10 @@ public:
     // Active in hierarchy and enabled, and its OnEnable has run.
     bool isActiveAndEnabled() const { return live_; }
 
-    // Operations reachable by name. Override in every class that has any; the table names the type.
+    // Operations reachable by name. Override in every class that has any; the rest have none.
     virtual const MethodTable& methods() const;
-    const std::string& typeName() const { return methods().typeName(); }
+    // The class's own name, from ROADHAUL_BEHAVIOUR; "Behaviour" for a class without it.
+    virtual const std::string& typeName() const;
 
     // Calls the operation `name` of this behaviour's table after `seconds` of game time.
     void Invoke(const std::string& name, float seconds);

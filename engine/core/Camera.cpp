@@ -60,9 +60,4 @@ Camera* Camera::Active(World& world) {
     return best;
 }
 
-const MethodTable& Camera::methods() const {
-    static const MethodTable table("Camera", {});
-    return table;
-}
-
 }  // namespace engine

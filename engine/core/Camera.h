@@ -10,6 +10,7 @@ namespace engine {
 // forward (+Z) is the viewing direction and its up (+Y) the top of the picture.
 class Camera : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Camera);
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -33,8 +34,6 @@ public:
         Vec3 forward() const { return rotation * kForward; }
     };
     static std::optional<View> CurrentView(World& world);
-
-    const MethodTable& methods() const override;
 };
 
 }  // namespace engine

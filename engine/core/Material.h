@@ -40,6 +40,7 @@ struct Mesh {
 // renderer its own copy on first use, so changing it leaves other renderers alone.
 class MeshRenderer : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(MeshRenderer);
     Mesh mesh;
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
     Material& material();

@@ -49,26 +49,22 @@ public:
         static void Call(T& self, void (T::*fn)(std::string), const MethodArg& a) { (self.*fn)(AsString(a)); }
     };
 
-    MethodTable(std::string typeName, std::vector<Method> methods, const MethodTable* base = nullptr)
-        : typeName_(std::move(typeName)), methods_(std::move(methods)), base_(base) {}
+    explicit MethodTable(std::vector<Method> methods, const MethodTable* base = nullptr)
+        : methods_(std::move(methods)), base_(base) {}
 
     template <class T>
-    static MethodTable Of(std::string typeName, std::initializer_list<Entry<T>> entries,
-                          const MethodTable* base = nullptr) {
+    static MethodTable Of(std::initializer_list<Entry<T>> entries, const MethodTable* base = nullptr) {
         std::vector<Method> methods;
         for (const auto& e : entries) methods.push_back(e.method);
-        return MethodTable(std::move(typeName), std::move(methods), base);
+        return MethodTable(std::move(methods), base);
     }
 
-    const std::string& typeName() const { return typeName_; }
     const Method* Find(std::string_view name) const {
         for (const auto& m : methods_)
             if (m.name == name) return &m;
         return base_ ? base_->Find(name) : nullptr;
     }
     const std::vector<Method>& methods() const { return methods_; }
-    // True when this table is, or derives from, the table of the given type name.
-    bool IsA(std::string_view name) const { return typeName_ == name || (base_ && base_->IsA(name)); }
 
     static int AsInt(const MethodArg& a) {
         if (auto* i = std::get_if<int>(&a)) return *i;
@@ -81,7 +77,6 @@ public:
     }
 
 private:
-    std::string typeName_;
     std::vector<Method> methods_;
     const MethodTable* base_;
 };

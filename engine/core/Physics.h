@@ -7,6 +7,7 @@ namespace engine {
 // Base of the colliders the physics system provides; the lifecycle hooks carry it.
 class Collider : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Collider);
     bool isTrigger = false;
     Vec3 center{0, 0, 0};
 };

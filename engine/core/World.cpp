@@ -130,7 +130,7 @@ void World::ForEachBehaviour(const std::function<void(Behaviour&)>& fn) const {
 
 Behaviour* World::FindBehaviourByTypeName(std::string_view typeName) const {
     for (Behaviour* b : behaviours_)
-        if (b && b->live_ && b->methods().IsA(typeName)) return b;
+        if (b && b->live_ && b->typeName() == typeName) return b;
     return nullptr;
 }
 

@@ -80,7 +80,7 @@ public:
         });
         return found;
     }
-    // First enabled behaviour on an active object whose method table names this type.
+    // First enabled behaviour on an active object whose class has this type name.
     Behaviour* FindBehaviourByTypeName(std::string_view typeName) const;
     // Every live behaviour, in creation order.
     void ForEachBehaviour(const std::function<void(Behaviour&)>& fn) const;

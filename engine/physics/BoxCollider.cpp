@@ -23,9 +23,4 @@ BoxCollider::~BoxCollider() {
     if (rec_ && system_) system_->Unregister(*this);
 }
 
-const MethodTable& BoxCollider::methods() const {
-    static const MethodTable table("BoxCollider", {});
-    return table;
-}
-
 }  // namespace engine

@@ -10,6 +10,7 @@ class Rigidbody;
 // Rigidbody on it or above it the box is static.
 class BoxCollider : public Collider {
 public:
+    ROADHAUL_BEHAVIOUR(BoxCollider);
     Vec3 size{1, 1, 1};
 
     Rigidbody* attachedRigidbody() const;
@@ -17,7 +18,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~BoxCollider() override;
-    const MethodTable& methods() const override;
 
 private:
     friend class PhysicsSystem;

@@ -23,9 +23,4 @@ MeshCollider::~MeshCollider() {
     if (rec_ && system_) system_->Unregister(*this);
 }
 
-const MethodTable& MeshCollider::methods() const {
-    static const MethodTable table("MeshCollider", {});
-    return table;
-}
-
 }  // namespace engine

@@ -13,6 +13,7 @@ class PhysicsSystem;
 // there it is left out of the simulation with one log line.
 class MeshCollider : public Collider {
 public:
+    ROADHAUL_BEHAVIOUR(MeshCollider);
     // Triangles as index triples into `vertices`; indices out of range drop their triangle.
     void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
     const std::vector<Vec3>& vertices() const { return vertices_; }
@@ -22,7 +23,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~MeshCollider() override;
-    const MethodTable& methods() const override;
 
 private:
     friend class PhysicsSystem;

@@ -27,11 +27,6 @@ Rigidbody::~Rigidbody() {
     if (rec_ && system_) system_->Unregister(*this);
 }
 
-const MethodTable& Rigidbody::methods() const {
-    static const MethodTable table("Rigidbody", {});
-    return table;
-}
-
 Vec3 Rigidbody::velocity() const {
     if (btRigidBody* b = Native(rec_)) return FromBt(b->getLinearVelocity());
     return pendingVelocity_;

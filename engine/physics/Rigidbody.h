@@ -12,6 +12,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 // object's origin is the centre of mass. Fields may change at any time; they apply at the next step.
 class Rigidbody : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Rigidbody);
     float mass = 1;
     bool isKinematic = false;  // moved by its transform; keeps its pose when switched either way
     bool useGravity = true;
@@ -33,7 +34,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~Rigidbody() override;
-    const MethodTable& methods() const override;
 
 private:
     friend class PhysicsSystem;

@@ -64,7 +64,7 @@ void Timeline::Update() {
 
 const MethodTable& Timeline::methods() const {
     static const auto table =
-        MethodTable::Of<Timeline>("Timeline", {{"Play", &Timeline::Play}, {"Stop", &Timeline::Stop}});
+        MethodTable::Of<Timeline>({{"Play", &Timeline::Play}, {"Stop", &Timeline::Stop}});
     return table;
 }
 

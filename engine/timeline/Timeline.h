@@ -21,6 +21,7 @@ struct TimelineSignal {
 // (real time with `unscaledTime`). Deactivation stops it where it is.
 class Timeline : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Timeline);
     std::vector<TimelineSignal> signals;
     bool playOnAwake = true;
     bool unscaledTime = false;

@@ -164,7 +164,6 @@ void TextTween::Apply(float progress) {
 
 const MethodTable& TextTween::methods() const {
     static const auto table = MethodTable::Of<TextTween>(
-        "TextTween",
         {{"Restart", &TextTween::Restart}, {"Kill", &TextTween::Kill}, {"Complete", &TextTween::Complete}});
     return table;
 }

@@ -25,6 +25,7 @@ std::string TweenTextAt(std::string_view from, std::string_view to, float progre
 // It lives on the label's object and updates while that object is active.
 class TextTween : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(TextTween);
     Ref<Text> target;
     std::string startText;
     std::string endText;

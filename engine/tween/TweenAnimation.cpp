@@ -125,10 +125,10 @@ void TweenAnimation::Apply(float t) {
 
 const MethodTable& TweenAnimation::methods() const {
     using T = TweenAnimation;
-    static const auto table = MethodTable::Of<T>("TweenAnimation", {{"Restart", &T::Restart},
-                                                                    {"Stop", &T::Stop},
-                                                                    {"Complete", &T::Complete},
-                                                                    {"RestartById", &T::RestartById}});
+    static const auto table = MethodTable::Of<T>({{"Restart", &T::Restart},
+                                                  {"Stop", &T::Stop},
+                                                  {"Complete", &T::Complete},
+                                                  {"RestartById", &T::RestartById}});
     return table;
 }
 

@@ -21,6 +21,7 @@ enum class TweenType { Move, LocalMove, Rotate, LocalRotate, Scale };
 // latest restart wins (a barrier raised while it was still lowering).
 class TweenAnimation : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(TweenAnimation);
     std::string id;
     TweenType animationType = TweenType::LocalMove;
     Vec3 endValue{0, 0, 0};

@@ -11,6 +11,7 @@ namespace engine {
 // parent's rectangle), a pivot, an offset from the anchor point and a size.
 class RectTransform : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(RectTransform);
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -36,11 +37,13 @@ public:
 // The root of a user interface: its rectangle is the whole canvas; higher sort orders draw on top.
 class Canvas : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Canvas);
     int sortOrder = 0;
 };
 
 class CanvasGroup : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(CanvasGroup);
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -60,6 +63,7 @@ enum class TextAnchor {
 
 class Text : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Text);
     std::string text;
     bool supportRichText = true;
     int fontSize = 40;
@@ -71,6 +75,7 @@ public:
 
 class Image : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Image);
     Vec4 color{1, 1, 1, 1};
     std::string sprite;  // a named icon or procedural picture; empty: a plain panel
     float fillAmount = 1;
@@ -80,6 +85,7 @@ public:
 
 class RawImage : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(RawImage);
     std::string texture;
     Vec4 color{1, 1, 1, 1};
     bool raycastTarget = true;
@@ -89,6 +95,7 @@ public:
 // stores the nearest end.
 class Slider : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Slider);
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -106,6 +113,7 @@ private:
 
 class Button : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Button);
     bool interactable = true;
     Event<> onClick;
     Vec4 normalColor{1, 1, 1, 1};

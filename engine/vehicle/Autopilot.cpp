@@ -14,11 +14,6 @@ Vec3 Flat(const Vec3& v) {
 }
 }  // namespace
 
-const MethodTable& Autopilot::methods() const {
-    static const MethodTable table("Autopilot", {});
-    return table;
-}
-
 void Autopilot::SetPath(std::vector<Vec3> points) {
     waypoints = std::move(points);
     measured_ = 0;

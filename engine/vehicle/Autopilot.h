@@ -13,6 +13,7 @@ namespace engine {
 // steering take effect only while the truck's control switch is on.
 class Autopilot : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Autopilot);
     Ref<TruckController> truck;  // null: the TruckController on this object
     std::vector<Vec3> waypoints;
 
@@ -30,7 +31,6 @@ public:
 
     void FixedUpdate() override;
     void OnDisable() override;
-    const MethodTable& methods() const override;
 
 private:
     TruckController* Truck() const;

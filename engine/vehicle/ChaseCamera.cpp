@@ -22,11 +22,6 @@ Quat LookRotation(const Vec3& dir) {
 }
 }  // namespace
 
-const MethodTable& ChaseCamera::methods() const {
-    static const MethodTable table("ChaseCamera", {});
-    return table;
-}
-
 void ChaseCamera::LateUpdate() {
     TruckController* t = target.get();
     if (!t) {

@@ -12,6 +12,7 @@ namespace engine {
 // is joined at once.
 class ChaseCamera : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(ChaseCamera);
     Ref<TruckController> target;
     void SetTarget(TruckController* t) { target = Ref<TruckController>(t); }
     void ClearTarget() { target = nullptr; }
@@ -25,7 +26,6 @@ public:
     float groundClearance = 0.5f;
 
     void LateUpdate() override;
-    const MethodTable& methods() const override;
 
 private:
     Ref<TruckController> following_;

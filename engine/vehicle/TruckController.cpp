@@ -63,11 +63,6 @@ TruckController::~TruckController() {
     DropVehicle();
 }
 
-const MethodTable& TruckController::methods() const {
-    static const MethodTable table("TruckController", {});
-    return table;
-}
-
 void TruckController::Awake() {
     Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
     if (!rb) rb = gameObject().AddComponent<Rigidbody>();

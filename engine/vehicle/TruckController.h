@@ -20,6 +20,7 @@ class Rigidbody;
 // is the colliders of the object and its children; with none, a box over the wheels is added.
 class TruckController : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(TruckController);
     bool controlSwitch = false;
     float throttleInput = 0;   // -1 (reverse) .. 1
     float steerInput = 0;      // -1 (left) .. 1 (right)
@@ -85,7 +86,6 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     ~TruckController() override;
-    const MethodTable& methods() const override;
 
 private:
     struct Vehicle;

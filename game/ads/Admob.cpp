@@ -442,26 +442,25 @@ void Admob::HandlePaidEvent(adnet::AdObject* sender, const adnet::AdValueEventAr
 // ---------------------------------------------------------------- by name
 
 const engine::MethodTable& Admob::methods() const {
-    static const auto table = engine::MethodTable::Of<Admob>(
-        "Admob", {
-                     {"InitializeMobileAds", &Admob::InitializeMobileAds},
-                     {"RequestBannerTopLeft", &Admob::RequestBannerTopLeft},
-                     {"RequestBannerTopCenter", &Admob::RequestBannerTopCenter},
-                     {"RequestBannerTopRight", &Admob::RequestBannerTopRight},
-                     {"RequestBannerBottomLeft", &Admob::RequestBannerBottomLeft},
-                     {"RequestBannerBottomCenter", &Admob::RequestBannerBottomCenter},
-                     {"RequestBannerBottomRight", &Admob::RequestBannerBottomRight},
-                     {"ShowBanner", &Admob::ShowBanner},
-                     {"HideBanner", &Admob::HideBanner},
-                     {"RequestInit", &Admob::RequestInit},
-                     {"ReInitializeInit", &Admob::ReInitializeInit},
-                     {"CreateAndLoadRewardedAd", &Admob::CreateAndLoadRewardedAd},
-                     {"LoadAd", &Admob::LoadAd},
-                     {"ShowAdIfAvailable", &Admob::ShowAdIfAvailable},
-                     {"RequestBannerAgain", &Admob::RequestBannerAgain},
-                     {"RequestRewarded", &Admob::RequestRewarded},
-                     {"LoadAppOpenAgain", &Admob::LoadAppOpenAgain},
-                 });
+    static const auto table = engine::MethodTable::Of<Admob>({
+        {"InitializeMobileAds", &Admob::InitializeMobileAds},
+        {"RequestBannerTopLeft", &Admob::RequestBannerTopLeft},
+        {"RequestBannerTopCenter", &Admob::RequestBannerTopCenter},
+        {"RequestBannerTopRight", &Admob::RequestBannerTopRight},
+        {"RequestBannerBottomLeft", &Admob::RequestBannerBottomLeft},
+        {"RequestBannerBottomCenter", &Admob::RequestBannerBottomCenter},
+        {"RequestBannerBottomRight", &Admob::RequestBannerBottomRight},
+        {"ShowBanner", &Admob::ShowBanner},
+        {"HideBanner", &Admob::HideBanner},
+        {"RequestInit", &Admob::RequestInit},
+        {"ReInitializeInit", &Admob::ReInitializeInit},
+        {"CreateAndLoadRewardedAd", &Admob::CreateAndLoadRewardedAd},
+        {"LoadAd", &Admob::LoadAd},
+        {"ShowAdIfAvailable", &Admob::ShowAdIfAvailable},
+        {"RequestBannerAgain", &Admob::RequestBannerAgain},
+        {"RequestRewarded", &Admob::RequestRewarded},
+        {"LoadAppOpenAgain", &Admob::LoadAppOpenAgain},
+    });
     return table;
 }
 

@@ -18,6 +18,7 @@ namespace game::ads {
 // which run on the main thread, are the only code that touches these fields.
 class Admob : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Admob);
     enum BannerType {
         topCenter = 0,
         topLeft = 1,

@@ -159,29 +159,28 @@ void AdsPluginScript::DisablePopup() {
 
 const engine::MethodTable& AdsPluginScript::methods() const {
     using S = AdsPluginScript;
-    static const auto table = engine::MethodTable::Of<S>(
-        "AdsPluginScript", {
-                               {"AcceptedGDPR", &S::AcceptedGDPR},
-                               {"DoNotAcceptGDPR", &S::DoNotAcceptGDPR},
-                               {"ShowPrivacyDialog", &S::ShowPrivacyDialog},
-                               {"RequestBannerTop", &S::RequestBannerTop},
-                               {"RequestBannerTopLeft", &S::RequestBannerTopLeft},
-                               {"RequestBannerTopRight", &S::RequestBannerTopRight},
-                               {"RequestBannerBottomLeft", &S::RequestBannerBottomLeft},
-                               {"RequestBannerBottomRight", &S::RequestBannerBottomRight},
-                               {"RequestBannerBottom", &S::RequestBannerBottom},
-                               {"ShowBanner", &S::ShowBanner},
-                               {"HideBanner", &S::HideBanner},
-                               {"ShowRectangleAd", &S::ShowRectangleAd},
-                               {"HideRectangleAd", &S::HideRectangleAd},
-                               {"RequestInterstitial", &S::RequestInterstitial},
-                               {"DestroyInterstitial", &S::DestroyInterstitial},
-                               {"ShowInterstitial", &S::ShowInterstitial},
-                               {"CreateAndLoadRewardedAd", &S::CreateAndLoadRewardedAd},
-                               {"ShowRewardedAd", &S::ShowRewardedAd},
-                               {"ShowAppOpenAd", &S::ShowAppOpenAd},
-                               {"DisablePopup", &S::DisablePopup},
-                           });
+    static const auto table = engine::MethodTable::Of<S>({
+        {"AcceptedGDPR", &S::AcceptedGDPR},
+        {"DoNotAcceptGDPR", &S::DoNotAcceptGDPR},
+        {"ShowPrivacyDialog", &S::ShowPrivacyDialog},
+        {"RequestBannerTop", &S::RequestBannerTop},
+        {"RequestBannerTopLeft", &S::RequestBannerTopLeft},
+        {"RequestBannerTopRight", &S::RequestBannerTopRight},
+        {"RequestBannerBottomLeft", &S::RequestBannerBottomLeft},
+        {"RequestBannerBottomRight", &S::RequestBannerBottomRight},
+        {"RequestBannerBottom", &S::RequestBannerBottom},
+        {"ShowBanner", &S::ShowBanner},
+        {"HideBanner", &S::HideBanner},
+        {"ShowRectangleAd", &S::ShowRectangleAd},
+        {"HideRectangleAd", &S::HideRectangleAd},
+        {"RequestInterstitial", &S::RequestInterstitial},
+        {"DestroyInterstitial", &S::DestroyInterstitial},
+        {"ShowInterstitial", &S::ShowInterstitial},
+        {"CreateAndLoadRewardedAd", &S::CreateAndLoadRewardedAd},
+        {"ShowRewardedAd", &S::ShowRewardedAd},
+        {"ShowAppOpenAd", &S::ShowAppOpenAd},
+        {"DisablePopup", &S::DisablePopup},
+    });
     return table;
 }
 

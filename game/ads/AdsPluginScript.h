@@ -15,6 +15,7 @@ class Admob;
 // runs the consent boot, holds the consent flag and the reward event, forwards ad requests.
 class AdsPluginScript : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(AdsPluginScript);
     static constexpr adnet::ScreenOrientation kDefaultOrientation = adnet::ScreenOrientation::LandscapeLeft;
 
     adnet::ScreenOrientation screenOrientation = kDefaultOrientation;

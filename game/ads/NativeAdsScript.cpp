@@ -72,9 +72,4 @@ void NativeAdsScript::HandleNativeAdFailedToLoad(adnet::AdObject*,
                        (args.loadAdError ? args.loadAdError->ToString() : std::string()));
 }
 
-const engine::MethodTable& NativeAdsScript::methods() const {
-    static const engine::MethodTable table("NativeAdsScript", {});
-    return table;
-}
-
 }  // namespace game::ads

@@ -11,6 +11,7 @@ namespace game::ads {
 // when created and on each enabling, and fills its widgets on the main thread.
 class NativeAdsScript : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(NativeAdsScript);
     engine::Ref<engine::CanvasGroup> nativeAdCanvas;
     engine::Ref<engine::RawImage> nativeAdIconImage;
     engine::Ref<engine::RawImage> nativeAdChoicesAdImage;
@@ -23,8 +24,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-
-    const engine::MethodTable& methods() const override;
 
 private:
     void RequestNativeAd();

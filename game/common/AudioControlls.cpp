@@ -76,20 +76,19 @@ void AudioControlls::hornSoundstop() {
 
 const engine::MethodTable& AudioControlls::methods() const {
     using A = AudioControlls;
-    static const auto table = engine::MethodTable::Of<A>(
-        "AudioControlls", {
-                              {"PlayClickClipSound", &A::PlayClickClipSound},
-                              {"PlaySettingsClickSound", &A::PlaySettingsClickSound},
-                              {"PlayLevelCompleteSound", &A::PlayLevelCompleteSound},
-                              {"PlayLevelFailedSound", &A::PlayLevelFailedSound},
-                              {"TruckSelectButtonClickSound", &A::TruckSelectButtonClickSound},
-                              {"PlayStarSound", &A::PlayStarSound},
-                              {"PlayBtnSound", &A::PlayBtnSound},
-                              {"PlayTypeSound", &A::PlayTypeSound},
-                              {"radioSound", &A::radioSound},
-                              {"hornSoundplay", &A::hornSoundplay},
-                              {"hornSoundstop", &A::hornSoundstop},
-                          });
+    static const auto table = engine::MethodTable::Of<A>({
+        {"PlayClickClipSound", &A::PlayClickClipSound},
+        {"PlaySettingsClickSound", &A::PlaySettingsClickSound},
+        {"PlayLevelCompleteSound", &A::PlayLevelCompleteSound},
+        {"PlayLevelFailedSound", &A::PlayLevelFailedSound},
+        {"TruckSelectButtonClickSound", &A::TruckSelectButtonClickSound},
+        {"PlayStarSound", &A::PlayStarSound},
+        {"PlayBtnSound", &A::PlayBtnSound},
+        {"PlayTypeSound", &A::PlayTypeSound},
+        {"radioSound", &A::radioSound},
+        {"hornSoundplay", &A::hornSoundplay},
+        {"hornSoundstop", &A::hornSoundstop},
+    });
     return table;
 }
 

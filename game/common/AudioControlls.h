@@ -10,6 +10,7 @@ namespace game {
 // The scene's sound player: every interface and event sound is started from here by name.
 class AudioControlls : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(AudioControlls);
     engine::Ref<engine::AudioSource> levelCompleteClip;
     engine::Ref<engine::AudioSource> levelFailedClip;
     engine::Ref<engine::AudioSource> playClip;

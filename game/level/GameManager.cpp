@@ -436,26 +436,25 @@ engine::Routine GameManager::WaitHome() {
 
 const engine::MethodTable& GameManager::methods() const {
     using G = GameManager;
-    static const auto table =
-        engine::MethodTable::Of<G>("GameManager", {
-                                                      {"ObjectiveOKButton", &G::ObjectiveOKButton},
-                                                      {"Spawntruck", &G::Spawntruck},
-                                                      {"StartGamePlay", &G::StartGamePlay},
-                                                      {"PauseButton", &G::PauseButton},
-                                                      {"ResumeButton", &G::ResumeButton},
-                                                      {"TimeCalculation", &G::TimeCalculation},
-                                                      {"LevelCompleted", &G::LevelCompleted},
-                                                      {"LevelFailed", &G::LevelFailed},
-                                                      {"GameFailed", &G::GameFailed},
-                                                      {"TimeOver", &G::TimeOver},
-                                                      {"SettruckKinematic", &G::SettruckKinematic},
-                                                      {"LevelCompleteAnimation", &G::LevelCompleteAnimation},
-                                                      {"RestartButton", &G::RestartButton},
-                                                      {"HomeButton", &G::HomeButton},
-                                                      {"NextButton", &G::NextButton},
-                                                      {"BoxOn", &G::BoxOn},
-                                                      {"BoxOff", &G::BoxOff},
-                                                  });
+    static const auto table = engine::MethodTable::Of<G>({
+        {"ObjectiveOKButton", &G::ObjectiveOKButton},
+        {"Spawntruck", &G::Spawntruck},
+        {"StartGamePlay", &G::StartGamePlay},
+        {"PauseButton", &G::PauseButton},
+        {"ResumeButton", &G::ResumeButton},
+        {"TimeCalculation", &G::TimeCalculation},
+        {"LevelCompleted", &G::LevelCompleted},
+        {"LevelFailed", &G::LevelFailed},
+        {"GameFailed", &G::GameFailed},
+        {"TimeOver", &G::TimeOver},
+        {"SettruckKinematic", &G::SettruckKinematic},
+        {"LevelCompleteAnimation", &G::LevelCompleteAnimation},
+        {"RestartButton", &G::RestartButton},
+        {"HomeButton", &G::HomeButton},
+        {"NextButton", &G::NextButton},
+        {"BoxOn", &G::BoxOn},
+        {"BoxOff", &G::BoxOff},
+    });
     return table;
 }
 

@@ -15,6 +15,7 @@ namespace game {
 // Runs one level of the gameplay scene: objective, spawn, countdown, fuel, pause.
 class GameManager : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(GameManager);
     std::vector<LevelsInfo> levels;
     std::vector<engine::Ref<engine::GameObject>> trucks;
     bool isGamePaused = false;

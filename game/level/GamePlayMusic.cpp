@@ -5,7 +5,6 @@ namespace game {
 const engine::MethodTable& GamePlayMusic::methods() const {
     using M = GamePlayMusic;
     static const auto table = engine::MethodTable::Of<M>(
-        "GamePlayMusic",
         {{"firstSound", &M::firstSound}, {"secondtSound", &M::secondtSound}, {"thirdSound", &M::thirdSound}});
     return table;
 }

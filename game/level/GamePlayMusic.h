@@ -10,6 +10,7 @@ namespace game {
 // operations stay empty until there is more than one track to choose.
 class GamePlayMusic : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(GamePlayMusic);
     std::vector<engine::ClipRef> BackGroundMusic;
     engine::Ref<engine::AudioSource> audiosource;
 

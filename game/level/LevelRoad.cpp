@@ -46,7 +46,7 @@ void LevelRoad::FixedUpdate() {
 
 const engine::MethodTable& LevelRoad::methods() const {
     static const auto table =
-        engine::MethodTable::Of<LevelRoad>("LevelRoad", {{"DriveToFinish", &LevelRoad::DriveToFinish}});
+        engine::MethodTable::Of<LevelRoad>({{"DriveToFinish", &LevelRoad::DriveToFinish}});
     return table;
 }
 

@@ -15,6 +15,7 @@ namespace game {
 // world space. Drives the active truck when asked and lets go when the level ends.
 class LevelRoad : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(LevelRoad);
     RoadLine road;
     float spawnAt = 0;
     float finishAt = 0;

@@ -77,9 +77,4 @@ void PlayerTrigger::OnTriggerExit(engine::Collider& other) {
 
 void PlayerTrigger::OnCollisionEnter(engine::Collision&) {}
 
-const engine::MethodTable& PlayerTrigger::methods() const {
-    static const engine::MethodTable table("PlayerTrigger", {});
-    return table;
-}
-
 }  // namespace game

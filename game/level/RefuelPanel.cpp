@@ -13,8 +13,7 @@ void RefuelPanel::Close() {
 }
 
 const engine::MethodTable& RefuelPanel::methods() const {
-    static const auto table =
-        engine::MethodTable::Of<RefuelPanel>("RefuelPanel", {{"Close", &RefuelPanel::Close}});
+    static const auto table = engine::MethodTable::Of<RefuelPanel>({{"Close", &RefuelPanel::Close}});
     return table;
 }
 

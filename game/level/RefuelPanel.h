@@ -6,6 +6,7 @@ namespace game {
 // Shows its object for a moment after a fuel stop; its relay brings the driving interface back.
 class RefuelPanel : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(RefuelPanel);
     float seconds = 2;
 
     void OnEnable() override;

@@ -40,11 +40,10 @@ void TimeLine::finishPointOff() {
 
 const engine::MethodTable& TimeLine::methods() const {
     using T = TimeLine;
-    static const auto table =
-        engine::MethodTable::Of<T>("TimeLine", {{"ChtrOff", &T::ChtrOff},
-                                                {"CameraOff", &T::CameraOff},
-                                                {"finishCutSceneOff", &T::finishCutSceneOff},
-                                                {"finishPointOff", &T::finishPointOff}});
+    static const auto table = engine::MethodTable::Of<T>({{"ChtrOff", &T::ChtrOff},
+                                                          {"CameraOff", &T::CameraOff},
+                                                          {"finishCutSceneOff", &T::finishCutSceneOff},
+                                                          {"finishPointOff", &T::finishPointOff}});
     return table;
 }
 

@@ -10,6 +10,7 @@ namespace game {
 // while the game is paused.
 class TypeWriterTextEffects : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(TypeWriterTextEffects);
     float delay = 0.1f;
     std::string fullText;
     std::string currentText;

@@ -109,17 +109,16 @@ void LevelsSelection::Unlocklevelbutton() {
 
 const engine::MethodTable& LevelsSelection::methods() const {
     using L = LevelsSelection;
-    static const auto table =
-        engine::MethodTable::Of<L>("LevelsSelection", {
-                                                          {"LoadLevel", &L::LoadLevel},
-                                                          {"Selectlevel", &L::Selectlevel},
-                                                          {"NextButtonFunction", &L::NextButtonFunction},
-                                                          {"TapToLoadButton", &L::TapToLoadButton},
-                                                          {"OkButtonClick", &L::OkButtonClick},
-                                                          {"BackButton", &L::BackButton},
-                                                          {"Unlocklevelbutton", &L::Unlocklevelbutton},
-                                                          {"unlockLevels", &L::unlockLevels},
-                                                      });
+    static const auto table = engine::MethodTable::Of<L>({
+        {"LoadLevel", &L::LoadLevel},
+        {"Selectlevel", &L::Selectlevel},
+        {"NextButtonFunction", &L::NextButtonFunction},
+        {"TapToLoadButton", &L::TapToLoadButton},
+        {"OkButtonClick", &L::OkButtonClick},
+        {"BackButton", &L::BackButton},
+        {"Unlocklevelbutton", &L::Unlocklevelbutton},
+        {"unlockLevels", &L::unlockLevels},
+    });
     return table;
 }
 

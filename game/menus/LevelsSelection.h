@@ -12,6 +12,7 @@ namespace game {
 // "Game Play" through the saved "Level".
 class LevelsSelection : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(LevelsSelection);
     // Element 0 is level 1; child 1 of each button is its lock mark.
     std::vector<engine::Ref<engine::Button>> levelButton;
     engine::Ref<engine::Slider> loadingbar;

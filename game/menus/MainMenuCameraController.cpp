@@ -23,13 +23,12 @@ void MainMenuCameraController::forthCamera() {
 
 const engine::MethodTable& MainMenuCameraController::methods() const {
     using C = MainMenuCameraController;
-    static const auto table =
-        engine::MethodTable::Of<C>("MainMenuCameraController", {
-                                                                   {"firstCamera", &C::firstCamera},
-                                                                   {"secondCamera", &C::secondCamera},
-                                                                   {"thirdCamera", &C::thirdCamera},
-                                                                   {"forthCamera", &C::forthCamera},
-                                                               });
+    static const auto table = engine::MethodTable::Of<C>({
+        {"firstCamera", &C::firstCamera},
+        {"secondCamera", &C::secondCamera},
+        {"thirdCamera", &C::thirdCamera},
+        {"forthCamera", &C::forthCamera},
+    });
     return table;
 }
 

@@ -7,6 +7,7 @@ namespace game {
 // The main menu's four views: each operation shows one camera and hides the other three.
 class MainMenuCameraController : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(MainMenuCameraController);
     engine::Ref<engine::GameObject> cam1;
     engine::Ref<engine::GameObject> cam2;
     engine::Ref<engine::GameObject> cam3;

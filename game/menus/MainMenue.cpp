@@ -73,14 +73,14 @@ void MainMenue::OpenURL(const std::string& url) {
 
 const engine::MethodTable& MainMenue::methods() const {
     using M = MainMenue;
-    static const auto table = engine::MethodTable::Of<M>("MainMenue", {
-                                                                          {"PlayButton", &M::PlayButton},
-                                                                          {"Exitbtn", &M::Exitbtn},
-                                                                          {"YesButton", &M::YesButton},
-                                                                          {"NoButton", &M::NoButton},
-                                                                          {"OpenPrivacy", &M::OpenPrivacy},
-                                                                          {"OpenURL", &M::OpenURL},
-                                                                      });
+    static const auto table = engine::MethodTable::Of<M>({
+        {"PlayButton", &M::PlayButton},
+        {"Exitbtn", &M::Exitbtn},
+        {"YesButton", &M::YesButton},
+        {"NoButton", &M::NoButton},
+        {"OpenPrivacy", &M::OpenPrivacy},
+        {"OpenURL", &M::OpenURL},
+    });
     return table;
 }
 

@@ -10,6 +10,7 @@ namespace game {
 // The main menu: shows the earnings, leads on to the garage, asks before quitting and opens links.
 class MainMenue : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(MainMenue);
     engine::Ref<engine::GameObject> loading;
     engine::Ref<engine::GameObject> exitDialogue;
     engine::Ref<engine::Slider> loadingbar;

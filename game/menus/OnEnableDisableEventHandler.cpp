@@ -18,23 +18,12 @@ void OnEnableDisableEventHandler::OnDisable() {
     onDisableEvent.Invoke();
 }
 
-const engine::MethodTable& OnEnableDisableEventHandler::methods() const {
-    static const auto table =
-        engine::MethodTable::Of<OnEnableDisableEventHandler>("OnEnableDisableEventHandler", {});
-    return table;
-}
-
 void OnEnableDisableScript::OnEnable() {
     onEnableEvent.Invoke();
 }
 
 void OnEnableDisableScript::OnDisable() {
     onDisableEvent.Invoke();
-}
-
-const engine::MethodTable& OnEnableDisableScript::methods() const {
-    static const auto table = engine::MethodTable::Of<OnEnableDisableScript>("OnEnableDisableScript", {});
-    return table;
 }
 
 }  // namespace game

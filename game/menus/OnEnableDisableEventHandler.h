@@ -9,6 +9,7 @@ namespace game {
 // `counter`-th showing of any such relay in the run.
 class OnEnableDisableEventHandler : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(OnEnableDisableEventHandler);
     int counter = 0;  // 0: never; a negative n counts as -n
     engine::Ref<engine::GameObject> dialogue;
     engine::Event<> onEnableEvent;
@@ -19,7 +20,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    const engine::MethodTable& methods() const override;
 
 private:
     static int dialogueShowCounter;
@@ -28,12 +28,12 @@ private:
 // The plain relay: showing and hiding its object raise the two events.
 class OnEnableDisableScript : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(OnEnableDisableScript);
     engine::Event<> onEnableEvent;
     engine::Event<> onDisableEvent;
 
     void OnEnable() override;
     void OnDisable() override;
-    const engine::MethodTable& methods() const override;
 };
 
 }  // namespace game

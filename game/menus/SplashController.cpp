@@ -25,8 +25,8 @@ engine::Routine SplashController::LoadScene() {
 }
 
 const engine::MethodTable& SplashController::methods() const {
-    static const auto table = engine::MethodTable::Of<SplashController>(
-        "SplashController", {{"LoadSplash", &SplashController::LoadSplash}});
+    static const auto table =
+        engine::MethodTable::Of<SplashController>({{"LoadSplash", &SplashController::LoadSplash}});
     return table;
 }
 

@@ -9,6 +9,7 @@ namespace game {
 // The splash screen: keeps the screen awake, waits a moment, then loads the next scene.
 class SplashController : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(SplashController);
     std::string sceneToLoad;
     float timetoLoad = 0;
     engine::Ref<engine::Slider> loadingBar;

@@ -6,9 +6,8 @@ namespace game {
 // What a truck in the garage costs.
 class TruckInfoScript : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(TruckInfoScript);
     int price = 0;
-
-    const engine::MethodTable& methods() const override;
 };
 
 }  // namespace game

@@ -218,22 +218,21 @@ void TrucksSelection::OneLifeAdd() {
 
 const engine::MethodTable& TrucksSelection::methods() const {
     using T = TrucksSelection;
-    static const auto table = engine::MethodTable::Of<T>(
-        "TrucksSelection", {
-                               {"LeftButton", &T::LeftButton},
-                               {"RightButton", &T::RightButton},
-                               {"Next", &T::Next},
-                               {"Yes", &T::Yes},
-                               {"NO", &T::NO},
-                               {"BuyButton", &T::BuyButton},
-                               {"OK", &T::OK},
-                               {"Back", &T::Back},
-                               {"ShowAdsDialogueButton", &T::ShowAdsDialogueButton},
-                               {"WatchVideoButton", &T::WatchVideoButton},
-                               {"NoWatchVideo", &T::NoWatchVideo},
-                               {"OneLifeAdd", &T::OneLifeAdd},
-                               {"HideInsufficientCashPanel", &T::HideInsufficientCashPanel},
-                           });
+    static const auto table = engine::MethodTable::Of<T>({
+        {"LeftButton", &T::LeftButton},
+        {"RightButton", &T::RightButton},
+        {"Next", &T::Next},
+        {"Yes", &T::Yes},
+        {"NO", &T::NO},
+        {"BuyButton", &T::BuyButton},
+        {"OK", &T::OK},
+        {"Back", &T::Back},
+        {"ShowAdsDialogueButton", &T::ShowAdsDialogueButton},
+        {"WatchVideoButton", &T::WatchVideoButton},
+        {"NoWatchVideo", &T::NoWatchVideo},
+        {"OneLifeAdd", &T::OneLifeAdd},
+        {"HideInsufficientCashPanel", &T::HideInsufficientCashPanel},
+    });
     return table;
 }
 

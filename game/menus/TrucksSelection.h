@@ -10,6 +10,7 @@ namespace game {
 // The garage: browse the trucks, buy them with "TotalCash", take an owned one on to the levels.
 class TrucksSelection : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(TrucksSelection);
     engine::Ref<engine::GameObject> loadingPanel;
     engine::Ref<engine::GameObject> selectBtn;
     engine::Ref<engine::GameObject> insufficientCashPanel;

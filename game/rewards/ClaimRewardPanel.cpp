@@ -33,8 +33,7 @@ void ClaimRewardPanel::Hide() {
 }
 
 const engine::MethodTable& ClaimRewardPanel::methods() const {
-    static const auto table =
-        engine::MethodTable::Of<ClaimRewardPanel>("ClaimRewardPanel", {{"Hide", &ClaimRewardPanel::Hide}});
+    static const auto table = engine::MethodTable::Of<ClaimRewardPanel>({{"Hide", &ClaimRewardPanel::Hide}});
     return table;
 }
 

@@ -11,6 +11,7 @@ namespace game {
 // that it registers as `instance`; it hides itself on start.
 class ClaimRewardPanel : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(ClaimRewardPanel);
     static engine::Ref<ClaimRewardPanel> instance;
 
     engine::Ref<engine::Image> rewardIcon;

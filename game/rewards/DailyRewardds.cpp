@@ -172,11 +172,10 @@ void DailyRewardds::closeTab() {
 
 const engine::MethodTable& DailyRewardds::methods() const {
     using D = DailyRewardds;
-    static const auto table =
-        engine::MethodTable::Of<D>("DailyRewardds", {
-                                                        {"ClaimReward", &D::ClaimReward},
-                                                        {"closeTab", &D::closeTab},
-                                                    });
+    static const auto table = engine::MethodTable::Of<D>({
+        {"ClaimReward", &D::ClaimReward},
+        {"closeTab", &D::closeTab},
+    });
     return table;
 }
 

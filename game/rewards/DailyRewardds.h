@@ -20,6 +20,7 @@ namespace game {
 // panel is closed.
 class DailyRewardds : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(DailyRewardds);
     using TimePoint = engine::Clock::TimePoint;
 
     engine::Ref<engine::Text> status;

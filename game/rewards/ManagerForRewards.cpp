@@ -59,10 +59,10 @@ void ManagerForRewards::UpdateUI() {
 
 const engine::MethodTable& ManagerForRewards::methods() const {
     using M = ManagerForRewards;
-    static const auto table = engine::MethodTable::Of<M>("ManagerForRewards", {
-                                                                                  {"AddGold", &M::AddGold},
-                                                                                  {"AddCash", &M::AddCash},
-                                                                              });
+    static const auto table = engine::MethodTable::Of<M>({
+        {"AddGold", &M::AddGold},
+        {"AddCash", &M::AddCash},
+    });
     return table;
 }
 

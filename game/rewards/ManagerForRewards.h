@@ -10,6 +10,7 @@ namespace game {
 // so both texts always show the same number.
 class ManagerForRewards : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(ManagerForRewards);
     static engine::Ref<ManagerForRewards> instance;
 
     engine::Ref<engine::Text> goldText;

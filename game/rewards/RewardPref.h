@@ -11,6 +11,7 @@ namespace game {
 // One cell of the daily calendar.
 class RewardPref : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(RewardPref);
     engine::Ref<engine::Image> background;
     engine::Vec4 defaultColor{1, 1, 1, 1};
     engine::Vec4 currentStreakColor{1, 0.8f, 0.2f, 1};

@@ -89,6 +89,7 @@ void ShowOnClick(engine::Button* button, GameObject* target) {
 // The name of the truck the garage shows, under the turntable.
 class ShownTruckName : public engine::Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(ShownTruckName);
     Ref<TrucksSelection> garage;
     Ref<engine::Text> label;
     void Update() override {
@@ -100,10 +101,6 @@ public:
                 if (text->text != t->name()) text->text = t->name();
                 return;
             }
-    }
-    const engine::MethodTable& methods() const override {
-        static const auto table = engine::MethodTable::Of<ShownTruckName>("ShownTruckName", {});
-        return table;
     }
 };
 

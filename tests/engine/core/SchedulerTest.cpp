@@ -10,13 +10,14 @@ namespace {
 
 class Timed : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Timed);
     int pings = 0;
     std::vector<std::string> steps;
     void Ping() { ++pings; }
     void Cancel() { CancelInvoke("Ping"); }
     const MethodTable& methods() const override {
         static const MethodTable t =
-            MethodTable::Of<Timed>("Timed", {{"Ping", &Timed::Ping}, {"Cancel", &Timed::Cancel}});
+            MethodTable::Of<Timed>({{"Ping", &Timed::Ping}, {"Cancel", &Timed::Cancel}});
         return t;
     }
     Routine GameWait(double s) {

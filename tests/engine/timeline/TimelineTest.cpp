@@ -15,6 +15,7 @@ namespace {
 // Notes each signal with the frame it arrived in.
 class Receiver : public Behaviour {
 public:
+    ROADHAUL_BEHAVIOUR(Receiver);
     std::vector<std::string> got;
     GameObject* hideOnEnd = nullptr;
     void A() { Note("A"); }
@@ -26,7 +27,6 @@ public:
     }
     const MethodTable& methods() const override {
         static const auto table = MethodTable::Of<Receiver>(
-            "Receiver",
             {{"A", &Receiver::A}, {"B", &Receiver::B}, {"Say", &Receiver::Say}, {"End", &Receiver::End}});
         return table;
     }
