@@ -7,16 +7,19 @@
 
 #include "adnet/WorldLink.h"
 #include "app/Autoplay.h"
-#include "app/Scenario.h"
 #include "app/Windowed.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/locale/Locale.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
+#include "engine/testing/Scenario.h"
 #include "game/scenes/Scenes.h"
 
 namespace app {
+
+using engine::testing::Scenario;
+using engine::testing::ScenarioRunner;
 
 namespace {
 
@@ -28,8 +31,8 @@ std::optional<Scenario> LoadScenario(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = ParseScenario(text.str());
-    if (auto* err = std::get_if<ScenarioParseError>(&parsed)) {
+    auto parsed = engine::testing::ParseScenario(text.str());
+    if (auto* err = std::get_if<engine::testing::ScenarioParseError>(&parsed)) {
         std::cout << "scenario line " << err->line << ": " << err->message << std::endl;
         return std::nullopt;
     }

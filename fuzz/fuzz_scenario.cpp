@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "app/Scenario.h"
+#include "engine/testing/Scenario.h"
 
 namespace {
 
@@ -17,15 +17,15 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto parsed = app::ParseScenario(text);
+    const auto parsed = engine::testing::ParseScenario(text);
     int lines = 1;
     for (char c : text) lines += c == '\n';
-    if (const auto* err = std::get_if<app::ScenarioParseError>(&parsed)) {
+    if (const auto* err = std::get_if<engine::testing::ScenarioParseError>(&parsed)) {
         if (err->line < 1 || err->line > lines || err->message.empty()) Broken();
         return 0;
     }
     int previous = 0;
-    for (const auto& c : std::get<app::Scenario>(parsed).commands) {
+    for (const auto& c : std::get<engine::testing::Scenario>(parsed).commands) {
         // commands come in line order, one per line, each with a known name
         if (c.line <= previous || c.line > lines || c.name.empty() || c.name[0] == '#') Broken();
         previous = c.line;

@@ -60,8 +60,8 @@ std::string ContentProblem() {
     return {};
 }
 
-app::ScenarioHooks ScenarioHooksFor() {
-    app::ScenarioHooks hooks;
+engine::testing::ScenarioHooks ScenarioHooksFor() {
+    engine::testing::ScenarioHooks hooks;
     hooks.startDriveToFinish = StartDriveToFinish;
     hooks.driveFinished = DriveFinished;
     return hooks;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/Scenario.h"
+#include "engine/testing/Scenario.h"
 
 namespace engine {
 class World;
@@ -16,6 +16,6 @@ void SetUpWorld(engine::World& world, bool headless);
 std::string ContentProblem();
 
 // What the scenario runner can ask of the game beyond the engine.
-app::ScenarioHooks ScenarioHooksFor();
+engine::testing::ScenarioHooks ScenarioHooksFor();
 
 }  // namespace game

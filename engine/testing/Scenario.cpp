@@ -1,4 +1,4 @@
-#include "app/Scenario.h"
+#include "engine/testing/Scenario.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/TruckController.h"
 
-namespace app {
+namespace engine::testing {
 
 using engine::World;
 
@@ -416,4 +416,4 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
     return true;
 }
 
-}  // namespace app
+}  // namespace engine::testing

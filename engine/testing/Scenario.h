@@ -9,7 +9,7 @@ namespace engine {
 class World;
 }
 
-namespace app {
+namespace engine::testing {
 
 // One line of a scenario file: a command and its arguments (quotes removed, escapes resolved).
 struct ScenarioCommand {
@@ -74,4 +74,4 @@ private:
     std::string failure_;
 };
 
-}  // namespace app
+}  // namespace engine::testing

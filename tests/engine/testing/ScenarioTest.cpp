@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/Scenario.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/testing/Scenario.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Widgets.h"
 
-using namespace app;
+using namespace engine::testing;
 
 namespace {
 
