@@ -1,9 +1,11 @@
 #include "engine/testing/Scenario.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -13,44 +15,7 @@
 
 namespace engine::testing {
 
-using engine::World;
-
 namespace {
-
-// Argument kinds: i integer, n number, s text, b true|false, d driving input name.
-struct Shape {
-    std::string required;
-    std::string optional;
-    bool runsFrames;
-};
-
-const std::map<std::string, Shape>& Shapes() {
-    static const std::map<std::string, Shape> shapes = {
-        {"frames", {"i", "", true}},
-        {"wait", {"n", "", true}},
-        {"wait-real", {"n", "", true}},
-        {"wait-scene", {"s", "n", true}},
-        {"click", {"s", "", false}},
-        {"call", {"s", "s", false}},
-        {"set-pref-int", {"si", "", false}},
-        {"set-pref-string", {"ss", "", false}},
-        {"delete-pref", {"s", "", false}},
-        {"expect-pref-int", {"si", "", false}},
-        {"expect-pref-between", {"sii", "", false}},
-        {"expect-pref-string", {"ss", "", false}},
-        {"expect-no-pref", {"s", "", false}},
-        {"expect-scene", {"s", "", false}},
-        {"expect-text", {"s", "", false}},
-        {"expect-no-text", {"s", "", false}},
-        {"expect-active", {"sb", "", false}},
-        {"expect-log", {"s", "", false}},
-        {"input", {"dn", "", false}},
-        {"drive-to-finish", {"", "n", true}},
-        {"clock-advance", {"n", "", false}},
-        {"screenshot", {"s", "", false}},
-    };
-    return shapes;
-}
 
 std::optional<int> ParseInt(const std::string& s) {
     int v = 0;
@@ -71,38 +36,309 @@ std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
 
-std::optional<std::string> CheckArg(char kind, const std::string& a, const std::string& command) {
-    switch (kind) {
-        case 'i':
+std::string AtLine(int line, const std::string& what) {
+    return "scenario line " + std::to_string(line) + ": " + what;
+}
+
+std::optional<std::string> CheckArg(const ScenarioArg& shape, const std::string& a) {
+    using Kind = ScenarioArg::Kind;
+    std::optional<double> value;
+    switch (shape.kind) {
+        case Kind::Integer:
             if (!ParseInt(a)) return "expected a whole number, found " + Quote(a);
-            if (command == "frames" && *ParseInt(a) < 0)
-                return "expected a frame count of 0 or more, found " + a;
+            value = *ParseInt(a);
             break;
-        case 'n': {
-            auto v = ParseNumber(a);
-            if (!v) return "expected a number, found " + Quote(a);
-            const bool duration = command.rfind("wait", 0) == 0 || command == "drive-to-finish";
-            if (duration && (*v < 0 || *v > 1e6)) return "expected seconds from 0 to 1000000, found " + a;
-            if (command == "clock-advance" && std::fabs(*v) > 1e6)
-                return "expected hours within 1000000, found " + a;
-            if (command == "input" && (*v < -1 || *v > 1))
-                return "expected an input from -1 to 1, found " + a;
+        case Kind::Number:
+            value = ParseNumber(a);
+            if (!value) return "expected a number, found " + Quote(a);
             break;
-        }
-        case 'b':
+        case Kind::TrueFalse:
             if (a != "true" && a != "false") return "expected true or false, found " + Quote(a);
             break;
-        case 'd':
+        case Kind::DrivingInput:
             if (a != "throttle" && a != "steer" && a != "brake" && a != "handbrake")
                 return "expected throttle, steer, brake or handbrake, found " + Quote(a);
             break;
-        default:
+        case Kind::Text:
             break;
     }
+    if (value && !shape.allowed.empty() && (*value < shape.min || *value > shape.max))
+        return "expected " + shape.allowed + ", found " + a;
     return std::nullopt;
 }
 
+// ---------------------------------------------------------------- what the engine's commands look at
+
+std::vector<Text*> VisibleTexts(World& world) {
+    std::vector<Text*> out;
+    world.ForEachBehaviour([&](Behaviour& b) {
+        if (auto* t = dynamic_cast<Text*>(&b); t && t->isActiveAndEnabled() && IsVisible(t->gameObject()))
+            out.push_back(t);
+    });
+    return out;
+}
+
+GameObject* FindAny(World& world, const std::string& name) {
+    std::function<GameObject*(GameObject&)> find = [&](GameObject& o) -> GameObject* {
+        if (o.name() == name) return &o;
+        for (auto& c : o.children())
+            if (auto* f = find(*c)) return f;
+        return nullptr;
+    };
+    for (auto* r : world.Roots())
+        if (auto* f = find(*r)) return f;
+    return nullptr;
+}
+
+std::string ShowPrefInt(const std::string& key) {
+    auto& p = Prefs();
+    return p.HasKey(key) ? std::to_string(p.GetInt(key)) : "no value (reads 0)";
+}
+
+// ---------------------------------------------------------------- the longer handlers
+
+void Click(ScenarioStep& s) {
+    const std::string& want = s.args[0];
+    Button* found = nullptr;
+    s.world.ForEachBehaviour([&](Behaviour& b) {
+        auto* btn = dynamic_cast<Button*>(&b);
+        if (!found && btn && IsInteractable(*btn) &&
+            (btn->gameObject().name() == want || btn->Label() == want))
+            found = btn;
+    });
+    if (!found) return s.Fail("expected a visible, interactable button " + Quote(want) + ", found none");
+    if (auto* rt = found->gameObject().GetComponent<RectTransform>()) {
+        Button* hit = HitTest(s.world, rt->WorldRect().center());
+        if (hit != found)
+            return s.Fail("expected button " + Quote(want) +
+                          " to take a click at its centre, found it covered" +
+                          (hit ? " by " + Quote(hit->gameObject().name()) : ""));
+    }
+    found->Press();
+}
+
+void Call(ScenarioStep& s) {
+    const auto& a = s.args;
+    const auto dot = a[0].find('.');
+    const std::string type = a[0].substr(0, dot), op = a[0].substr(dot + 1);
+    Behaviour* b = s.world.FindBehaviourByTypeName(type);
+    if (!b) return s.Fail("expected an enabled " + type + " on an active object, found none");
+    const MethodTable::Method* m = b->methods().Find(op);
+    if (!m) return s.Fail("expected " + type + " to have an operation " + Quote(op) + ", found none");
+    MethodArg arg;
+    if (m->kind == ArgKind::Int) {
+        if (a.size() < 2 || !ParseInt(a[1])) return s.Fail(type + "." + op + " takes a whole number");
+        arg = *ParseInt(a[1]);
+    } else if (m->kind == ArgKind::String) {
+        if (a.size() < 2) return s.Fail(type + "." + op + " takes a text argument");
+        arg = a[1];
+    } else if (a.size() > 1) {
+        return s.Fail(type + "." + op + " takes no argument");
+    }
+    m->call(*b, arg);
+}
+
+// The visible texts: whether one reads `want`, and the first dozen, quoted, for a failure.
+bool TextShown(World& world, const std::string& want, std::string& shown) {
+    bool seen = false;
+    int listed = 0;
+    for (auto* t : VisibleTexts(world)) {
+        seen = seen || t->text == want;
+        if (listed++ < 12) shown += (shown.empty() ? "" : ", ") + Quote(t->text);
+    }
+    return seen;
+}
+
+// The driving inputs as a player's controls would set them on the driven truck.
+void SetDrivingInput(ScenarioStep& s) {
+    auto* truck = s.world.FindObjectOfType<TruckController>();
+    if (!truck) return s.Fail("expected an active truck to take input, found none");
+    const float v = static_cast<float>(s.Number(1));
+    const std::string& input = s.args[0];
+    if (input == "throttle") truck->throttleInput = v;
+    if (input == "steer") truck->steerInput = v;
+    if (input == "brake") truck->brakeInput = v;
+    if (input == "handbrake") truck->handbrakeInput = v;
+}
+
+using Arg = ScenarioArg;
+
+std::vector<ScenarioCommandRow> EngineRows() {
+    return {
+        {.name = "frames",
+         .required = {Arg::Integer().Within(0, std::numeric_limits<double>::infinity(),
+                                            "a frame count of 0 or more")},
+         .runsFrames = true,
+         .run =
+             [](ScenarioStep& s) {
+                 World& world = s.world;
+                 const uint64_t target = world.time().frameCount + static_cast<uint64_t>(s.Integer(0));
+                 s.WaitUntil([&world, target] { return world.time().frameCount >= target; },
+                             [] { return std::string("frames did not pass"); });
+             }},
+        {.name = "wait",
+         .required = {Arg::Seconds()},
+         .runsFrames = true,
+         .run =
+             [](ScenarioStep& s) {
+                 World& world = s.world;
+                 const double secs = s.Number(0);
+                 const double target = world.time().time + secs - 1e-9;
+                 s.WaitUntil(
+                     [&world, target] { return world.time().time >= target; },
+                     [secs] {
+                         return "expected " + std::to_string(secs) +
+                                " s of game time to pass, found the game time standing still (time scale 0)";
+                     },
+                     std::max(60.0, secs * 100));
+             }},
+        {.name = "wait-real",
+         .required = {Arg::Seconds()},
+         .runsFrames = true,
+         .run =
+             [](ScenarioStep& s) {
+                 World& world = s.world;
+                 const double target = world.time().unscaledTime + s.Number(0) - 1e-9;
+                 s.WaitUntil([&world, target] { return world.time().unscaledTime >= target; },
+                             [] { return std::string("real time did not pass"); });
+             }},
+        {.name = "wait-scene",
+         .required = {Arg::Text()},
+         .optional = {Arg::Seconds()},
+         .runsFrames = true,
+         .run =
+             [](ScenarioStep& s) {
+                 World& world = s.world;
+                 const std::string name = s.args[0];
+                 const double timeout = s.args.size() > 1 ? s.Number(1) : 60.0;
+                 s.WaitUntil([&world, name] { return world.activeScene().name == name; },
+                             [&world, name, timeout] {
+                                 return "expected scene " + Quote(name) + " within " +
+                                        std::to_string(int(timeout)) + " s, found " +
+                                        Quote(world.activeScene().name);
+                             },
+                             timeout);
+             }},
+        {.name = "click", .required = {Arg::Text()}, .run = Click},
+        {.name = "call",
+         .required = {Arg::Text()},
+         .optional = {Arg::Text()},
+         .run = Call,
+         .check = [](const std::vector<std::string>& a) -> std::optional<std::string> {
+             if (a[0].find('.') == std::string::npos) return "expected Type.Operation, found " + Quote(a[0]);
+             return std::nullopt;
+         }},
+        {.name = "set-pref-int",
+         .required = {Arg::Text(), Arg::Integer()},
+         .run = [](ScenarioStep& s) { Prefs().SetInt(s.args[0], s.Integer(1)); }},
+        {.name = "set-pref-string",
+         .required = {Arg::Text(), Arg::Text()},
+         .run = [](ScenarioStep& s) { Prefs().SetString(s.args[0], s.args[1]); }},
+        {.name = "delete-pref",
+         .required = {Arg::Text()},
+         .run = [](ScenarioStep& s) { Prefs().DeleteKey(s.args[0]); }},
+        {.name = "expect-pref-int",
+         .required = {Arg::Text(), Arg::Integer()},
+         .run =
+             [](ScenarioStep& s) {
+                 const auto& a = s.args;
+                 if (Prefs().GetInt(a[0]) != s.Integer(1))
+                     s.Fail("expected " + a[0] + " = " + a[1] + ", found " + ShowPrefInt(a[0]));
+             }},
+        {.name = "expect-pref-between",
+         .required = {Arg::Text(), Arg::Integer(), Arg::Integer()},
+         .run =
+             [](ScenarioStep& s) {
+                 const auto& a = s.args;
+                 const int got = Prefs().GetInt(a[0]);
+                 if (got < s.Integer(1) || got > s.Integer(2))
+                     s.Fail("expected " + a[0] + " from " + a[1] + " to " + a[2] + ", found " +
+                            ShowPrefInt(a[0]));
+             }},
+        {.name = "expect-pref-string",
+         .required = {Arg::Text(), Arg::Text()},
+         .run =
+             [](ScenarioStep& s) {
+                 const auto& a = s.args;
+                 auto& p = Prefs();
+                 if (!p.HasKey(a[0]) || p.GetString(a[0]) != a[1])
+                     s.Fail("expected " + a[0] + " = " + Quote(a[1]) + ", found " +
+                            (p.HasKey(a[0]) ? Quote(p.GetString(a[0])) : std::string("no value")));
+             }},
+        {.name = "expect-no-pref",
+         .required = {Arg::Text()},
+         .run =
+             [](ScenarioStep& s) {
+                 if (Prefs().HasKey(s.args[0])) s.Fail("expected no value for " + s.args[0] + ", found one");
+             }},
+        {.name = "expect-scene",
+         .required = {Arg::Text()},
+         .run =
+             [](ScenarioStep& s) {
+                 const std::string& found = s.world.activeScene().name;
+                 if (found != s.args[0])
+                     s.Fail("expected scene " + Quote(s.args[0]) + ", found " + Quote(found));
+             }},
+        {.name = "expect-text",
+         .required = {Arg::Text()},
+         .run =
+             [](ScenarioStep& s) {
+                 std::string shown;
+                 if (!TextShown(s.world, s.args[0], shown))
+                     s.Fail("expected a visible text " + Quote(s.args[0]) + ", found " +
+                            (shown.empty() ? "none" : shown));
+             }},
+        {.name = "expect-no-text",
+         .required = {Arg::Text()},
+         .run =
+             [](ScenarioStep& s) {
+                 std::string shown;
+                 if (TextShown(s.world, s.args[0], shown))
+                     s.Fail("expected no visible text " + Quote(s.args[0]) + ", found one");
+             }},
+        {.name = "expect-active",
+         .required = {Arg::Text(), Arg::TrueFalse()},
+         .run =
+             [](ScenarioStep& s) {
+                 const auto& a = s.args;
+                 GameObject* o = FindAny(s.world, a[0]);
+                 if (!o) return s.Fail("expected an object " + Quote(a[0]) + ", found none");
+                 if (o->activeInHierarchy() != s.TrueFalse(1))
+                     s.Fail("expected " + Quote(a[0]) + " active " + a[1] + ", found " +
+                            (o->activeInHierarchy() ? "true" : "false"));
+             }},
+        {.name = "expect-log",
+         .required = {Arg::Text()},
+         .run =
+             [](ScenarioStep& s) {
+                 if (!Debug::Contains(s.args[0]))
+                     s.Fail("expected a log line " + Quote(s.args[0]) + ", found none");
+             }},
+        {.name = "input",
+         .required = {Arg::DrivingInput(), Arg::Number().Within(-1, 1, "an input from -1 to 1")},
+         .run = SetDrivingInput},
+        {.name = "clock-advance",
+         .required = {Arg::Number().Within(-1e6, 1e6, "hours within 1000000")},
+         .run = [](ScenarioStep& s) { s.world.utcClock().Advance(s.Number(0) * 3600.0); }},
+    };
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- commands and parser
+
+ScenarioCommands::ScenarioCommands() : rows_(EngineRows()) {}
+
+void ScenarioCommands::Add(ScenarioCommandRow row) {
+    if (Find(row.name)) throw std::invalid_argument("scenario command " + Quote(row.name) + " added twice");
+    rows_.push_back(std::move(row));
+}
+
+const ScenarioCommandRow* ScenarioCommands::Find(std::string_view name) const {
+    for (const auto& row : rows_)
+        if (row.name == name) return &row;
+    return nullptr;
+}
 
 std::optional<std::string> Tokenize(const std::string& line, std::vector<std::string>& out) {
     size_t i = 0;
@@ -162,46 +398,67 @@ std::optional<std::string> Tokenize(const std::string& line, std::vector<std::st
     return std::nullopt;
 }
 
-std::variant<Scenario, ScenarioParseError> ParseScenario(const std::string& text) {
+Result<Scenario> ParseScenario(const std::string& text, const ScenarioCommands& commands) {
     Scenario sc;
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    auto refuse = [&number](const std::string& what) { return Error{AtLine(number, what)}; };
     while (std::getline(in, line)) {
         ++number;
         std::vector<std::string> tokens;
-        if (auto err = Tokenize(line, tokens)) return ScenarioParseError{number, *err};
+        if (auto err = Tokenize(line, tokens)) return refuse(*err);
         if (tokens.empty()) continue;
         const std::string& name = tokens[0];
-        auto it = Shapes().find(name);
-        if (it == Shapes().end()) return ScenarioParseError{number, "unknown command " + Quote(name)};
-        const Shape& shape = it->second;
-        const size_t given = tokens.size() - 1, min = shape.required.size(),
-                     max = min + shape.optional.size();
+        const ScenarioCommandRow* row = commands.Find(name);
+        if (!row) return refuse("unknown command " + Quote(name));
+        const size_t given = tokens.size() - 1, min = row->required.size(), max = min + row->optional.size();
         if (given < min || given > max) {
             std::string want =
                 min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
-            return ScenarioParseError{number, name + " takes " + want + " argument" + (max == 1 ? "" : "s") +
-                                                  ", found " + std::to_string(given)};
+            return refuse(name + " takes " + want + " argument" + (max == 1 ? "" : "s") + ", found " +
+                          std::to_string(given));
         }
-        const std::string kinds = shape.required + shape.optional;
-        for (size_t a = 0; a < given; ++a)
-            if (auto err = CheckArg(kinds[a], tokens[a + 1], name))
-                return ScenarioParseError{number, name + ": " + *err};
-        if (name == "call" && tokens[1].find('.') == std::string::npos)
-            return ScenarioParseError{number, "call: expected Type.Operation, found " + Quote(tokens[1])};
-        sc.commands.push_back({number, name, std::vector<std::string>(tokens.begin() + 1, tokens.end())});
+        for (size_t a = 0; a < given; ++a) {
+            const ScenarioArg& shape = a < min ? row->required[a] : row->optional[a - min];
+            if (auto err = CheckArg(shape, tokens[a + 1])) return refuse(name + ": " + *err);
+        }
+        std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+        if (row->check)
+            if (auto err = row->check(args)) return refuse(name + ": " + *err);
+        sc.commands.push_back({number, name, std::move(args)});
     }
     return sc;
 }
 
 // ---------------------------------------------------------------- runner
 
-ScenarioRunner::ScenarioRunner(Scenario scenario, ScenarioHooks hooks)
-    : scenario_(std::move(scenario)), hooks_(std::move(hooks)) {}
+ScenarioStep::ScenarioStep(ScenarioRunner& runner, World& w, const ScenarioCommand& c)
+    : world(w), args(c.args), runner_(runner), command_(c) {}
+
+int ScenarioStep::Integer(size_t i) const {
+    return *ParseInt(args[i]);
+}
+
+double ScenarioStep::Number(size_t i) const {
+    return *ParseNumber(args[i]);
+}
+
+void ScenarioStep::Fail(const std::string& what) {
+    runner_.Fail(command_, what);
+}
+
+void ScenarioStep::WaitUntil(std::function<bool()> done, std::function<std::string()> timeoutMessage,
+                             double timeoutSeconds) {
+    runner_.wait_ = ScenarioRunner::Wait{std::move(done), std::move(timeoutMessage),
+                                         world.time().unscaledTime + timeoutSeconds};
+}
+
+ScenarioRunner::ScenarioRunner(Scenario scenario, ScenarioCommands commands)
+    : scenario_(std::move(scenario)), commands_(std::move(commands)) {}
 
 bool ScenarioRunner::Fail(const ScenarioCommand& c, const std::string& what) {
-    failure_ = "scenario line " + std::to_string(c.line) + ": " + what;
+    failure_ = AtLine(c.line, what);
     return false;
 }
 
@@ -238,181 +495,18 @@ ScenarioRunner::Status ScenarioRunner::Step(World& world) {
     return Status::Passed;
 }
 
-namespace {
-
-std::vector<engine::Text*> VisibleTexts(World& world) {
-    std::vector<engine::Text*> out;
-    world.ForEachBehaviour([&](engine::Behaviour& b) {
-        if (auto* t = dynamic_cast<engine::Text*>(&b);
-            t && t->isActiveAndEnabled() && engine::IsVisible(t->gameObject()))
-            out.push_back(t);
-    });
-    return out;
-}
-
-engine::GameObject* FindAny(World& world, const std::string& name) {
-    std::function<engine::GameObject*(engine::GameObject&)> find =
-        [&](engine::GameObject& o) -> engine::GameObject* {
-        if (o.name() == name) return &o;
-        for (auto& c : o.children())
-            if (auto* f = find(*c)) return f;
-        return nullptr;
-    };
-    for (auto* r : world.Roots())
-        if (auto* f = find(*r)) return f;
-    return nullptr;
-}
-
-std::string ShowPrefInt(const std::string& key) {
-    auto& p = engine::Prefs();
-    return p.HasKey(key) ? std::to_string(p.GetInt(key)) : "no value (reads 0)";
-}
-
-}  // namespace
-
 bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
-    const auto& a = c.args;
-    const double now = world.time().unscaledTime;
-    const std::string& cmd = c.name;
-
-    if (cmd == "frames") {
-        const uint64_t target = world.time().frameCount + static_cast<uint64_t>(*ParseInt(a[0]));
-        wait_ = Wait{[&world, target] { return world.time().frameCount >= target; },
-                     [] { return std::string("frames did not pass"); }, 1e300};
-    } else if (cmd == "wait") {
-        const double secs = *ParseNumber(a[0]);
-        const double target = world.time().time + secs - 1e-9;
-        wait_ = Wait{[&world, target] { return world.time().time >= target; },
-                     [secs] {
-                         return "expected " + std::to_string(secs) +
-                                " s of game time to pass, found the game time standing still (time scale 0)";
-                     },
-                     now + std::max(60.0, secs * 100)};
-    } else if (cmd == "wait-real") {
-        const double target = now + *ParseNumber(a[0]) - 1e-9;
-        wait_ = Wait{[&world, target] { return world.time().unscaledTime >= target; },
-                     [] { return std::string("real time did not pass"); }, 1e300};
-    } else if (cmd == "wait-scene") {
-        const std::string name = a[0];
-        const double timeout = a.size() > 1 ? *ParseNumber(a[1]) : 60.0;
-        wait_ = Wait{[&world, name] { return world.activeScene().name == name; },
-                     [&world, name, timeout] {
-                         return "expected scene " + Quote(name) + " within " + std::to_string(int(timeout)) +
-                                " s, found " + Quote(world.activeScene().name);
-                     },
-                     now + timeout};
-    } else if (cmd == "click") {
-        engine::Button* found = nullptr;
-        world.ForEachBehaviour([&](engine::Behaviour& b) {
-            auto* btn = dynamic_cast<engine::Button*>(&b);
-            if (!found && btn && engine::IsInteractable(*btn) &&
-                (btn->gameObject().name() == a[0] || btn->Label() == a[0]))
-                found = btn;
-        });
-        if (!found) return Fail(c, "expected a visible, interactable button " + Quote(a[0]) + ", found none");
-        auto* rt = found->gameObject().GetComponent<engine::RectTransform>();
-        if (rt) {
-            engine::Button* hit = engine::HitTest(world, rt->WorldRect().center());
-            if (hit != found)
-                return Fail(c, "expected button " + Quote(a[0]) +
-                                   " to take a click at its centre, found it covered" +
-                                   (hit ? " by " + Quote(hit->gameObject().name()) : ""));
-        }
-        found->Press();
-    } else if (cmd == "call") {
-        const auto dot = a[0].find('.');
-        const std::string type = a[0].substr(0, dot), op = a[0].substr(dot + 1);
-        engine::Behaviour* b = world.FindBehaviourByTypeName(type);
-        if (!b) return Fail(c, "expected an enabled " + type + " on an active object, found none");
-        const engine::MethodTable::Method* m = b->methods().Find(op);
-        if (!m) return Fail(c, "expected " + type + " to have an operation " + Quote(op) + ", found none");
-        engine::MethodArg arg;
-        if (m->kind == engine::ArgKind::Int) {
-            if (a.size() < 2 || !ParseInt(a[1])) return Fail(c, type + "." + op + " takes a whole number");
-            arg = *ParseInt(a[1]);
-        } else if (m->kind == engine::ArgKind::String) {
-            if (a.size() < 2) return Fail(c, type + "." + op + " takes a text argument");
-            arg = a[1];
-        } else if (a.size() > 1) {
-            return Fail(c, type + "." + op + " takes no argument");
-        }
-        m->call(*b, arg);
-    } else if (cmd == "set-pref-int") {
-        engine::Prefs().SetInt(a[0], *ParseInt(a[1]));
-    } else if (cmd == "set-pref-string") {
-        engine::Prefs().SetString(a[0], a[1]);
-    } else if (cmd == "delete-pref") {
-        engine::Prefs().DeleteKey(a[0]);
-    } else if (cmd == "expect-pref-int") {
-        const int want = *ParseInt(a[1]), got = engine::Prefs().GetInt(a[0]);
-        if (got != want) return Fail(c, "expected " + a[0] + " = " + a[1] + ", found " + ShowPrefInt(a[0]));
-    } else if (cmd == "expect-pref-between") {
-        const int lo = *ParseInt(a[1]), hi = *ParseInt(a[2]), got = engine::Prefs().GetInt(a[0]);
-        if (got < lo || got > hi)
-            return Fail(
-                c, "expected " + a[0] + " from " + a[1] + " to " + a[2] + ", found " + ShowPrefInt(a[0]));
-    } else if (cmd == "expect-pref-string") {
-        auto& p = engine::Prefs();
-        if (!p.HasKey(a[0]) || p.GetString(a[0]) != a[1])
-            return Fail(c, "expected " + a[0] + " = " + Quote(a[1]) + ", found " +
-                               (p.HasKey(a[0]) ? Quote(p.GetString(a[0])) : std::string("no value")));
-    } else if (cmd == "expect-no-pref") {
-        if (engine::Prefs().HasKey(a[0])) return Fail(c, "expected no value for " + a[0] + ", found one");
-    } else if (cmd == "expect-scene") {
-        if (world.activeScene().name != a[0])
-            return Fail(c, "expected scene " + Quote(a[0]) + ", found " + Quote(world.activeScene().name));
-    } else if (cmd == "expect-text" || cmd == "expect-no-text") {
-        bool seen = false;
-        std::vector<std::string> shown;
-        for (auto* t : VisibleTexts(world)) {
-            seen = seen || t->text == a[0];
-            if (shown.size() < 12) shown.push_back(Quote(t->text));
-        }
-        if (cmd == "expect-text" && !seen) {
-            std::string list;
-            for (auto& s : shown) list += (list.empty() ? "" : ", ") + s;
-            return Fail(
-                c, "expected a visible text " + Quote(a[0]) + ", found " + (list.empty() ? "none" : list));
-        }
-        if (cmd == "expect-no-text" && seen)
-            return Fail(c, "expected no visible text " + Quote(a[0]) + ", found one");
-    } else if (cmd == "expect-active") {
-        engine::GameObject* o = FindAny(world, a[0]);
-        if (!o) return Fail(c, "expected an object " + Quote(a[0]) + ", found none");
-        const bool want = a[1] == "true";
-        if (o->activeInHierarchy() != want)
-            return Fail(c, "expected " + Quote(a[0]) + " active " + a[1] + ", found " +
-                               (o->activeInHierarchy() ? "true" : "false"));
-    } else if (cmd == "expect-log") {
-        if (!engine::Debug::Contains(a[0]))
-            return Fail(c, "expected a log line " + Quote(a[0]) + ", found none");
-    } else if (cmd == "input") {
-        auto* truck = world.FindObjectOfType<engine::TruckController>();
-        if (!truck) return Fail(c, "expected an active truck to take input, found none");
-        const float v = static_cast<float>(*ParseNumber(a[1]));
-        if (a[0] == "throttle") truck->throttleInput = v;
-        if (a[0] == "steer") truck->steerInput = v;
-        if (a[0] == "brake") truck->brakeInput = v;
-        if (a[0] == "handbrake") truck->handbrakeInput = v;
-    } else if (cmd == "drive-to-finish") {
-        if (!hooks_.startDriveToFinish) return Fail(c, "drive-to-finish is not available in this build");
-        std::string why;
-        if (!hooks_.startDriveToFinish(world, why))
-            return Fail(c, "expected a level being driven, found " + why);
-        const double timeout = a.empty() ? 600.0 : *ParseNumber(a[0]);
-        auto finished = hooks_.driveFinished;
-        wait_ = Wait{
-            [&world, finished] { return finished(world); },
-            [timeout] { return "expected the level to end within " + std::to_string(int(timeout)) + " s"; },
-            now + timeout};
-    } else if (cmd == "clock-advance") {
-        world.utcClock().Advance(*ParseNumber(a[0]) * 3600.0);
-    } else if (cmd == "screenshot") {
-        if (!hooks_.screenshot) return Fail(c, "screenshot is available in windowed runs only");
-        std::string why;
-        if (!hooks_.screenshot(world, a[0], why))
-            return Fail(c, "screenshot " + Quote(a[0]) + " failed: " + why);
+    // a scenario parsed against other commands than these
+    const ScenarioCommandRow* row = commands_.Find(c.name);
+    if (!row) return Fail(c, "unknown command " + Quote(c.name));
+    ScenarioStep step(*this, world, c);
+    row->run(step);
+    if (!failure_.empty()) {
+        wait_.reset();
+        return false;
     }
+    // a row that runs frames waits whenever it succeeds, and only such a row waits
+    assert(wait_.has_value() == row->runsFrames);
     return true;
 }
 

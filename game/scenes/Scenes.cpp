@@ -60,11 +60,4 @@ std::string ContentProblem() {
     return {};
 }
 
-engine::testing::ScenarioHooks ScenarioHooksFor() {
-    engine::testing::ScenarioHooks hooks;
-    hooks.startDriveToFinish = StartDriveToFinish;
-    hooks.driveFinished = DriveFinished;
-    return hooks;
-}
-
 }  // namespace game
