@@ -7,20 +7,25 @@
 
 #include "adnet/WorldLink.h"
 #include "app/Autoplay.h"
-#include "app/Scenario.h"
 #include "app/Windowed.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/locale/Locale.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
+#include "engine/testing/Scenario.h"
+#include "game/scenes/ScenarioCommands.h"
 #include "game/scenes/Scenes.h"
 
 namespace app {
 
+using engine::testing::Scenario;
+using engine::testing::ScenarioCommands;
+using engine::testing::ScenarioRunner;
+
 namespace {
 
-std::optional<Scenario> LoadScenario(const std::string& path) {
+std::optional<Scenario> LoadScenario(const std::string& path, const ScenarioCommands& commands) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cout << "scenario " << path << " cannot be read" << std::endl;
@@ -28,12 +33,26 @@ std::optional<Scenario> LoadScenario(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = ParseScenario(text.str());
-    if (auto* err = std::get_if<ScenarioParseError>(&parsed)) {
-        std::cout << "scenario line " << err->line << ": " << err->message << std::endl;
+    auto parsed = engine::testing::ParseScenario(text.str(), commands);
+    if (!parsed) {
+        std::cout << parsed.error() << std::endl;
         return std::nullopt;
     }
-    return std::get<Scenario>(std::move(parsed));
+    return std::move(parsed).value();
+}
+
+// A headless run keeps the command, so that a file written for a window still reads, and fails
+// only when it comes to the picture.
+void AddScreenshot(ScenarioCommands& commands, Windowed* windowed) {
+    using engine::testing::ScenarioStep;
+    commands.Add({.name = "screenshot",
+                  .required = {engine::testing::ScenarioArg::Text()},
+                  .run = [windowed](ScenarioStep& s) {
+                      if (!windowed) return s.Fail("screenshot is available in windowed runs only");
+                      std::string why;
+                      if (!windowed->Screenshot(s.world, s.args[0], why))
+                          s.Fail("screenshot \"" + s.args[0] + "\" failed: " + why);
+                  }});
 }
 
 }  // namespace
@@ -55,14 +74,12 @@ int RunGame(const Options& options) {
 
     std::optional<ScenarioRunner> runner;
     if (!o.script.empty()) {
-        auto sc = LoadScenario(o.script);
+        ScenarioCommands commands;
+        game::RegisterScenarioCommands(commands);
+        AddScreenshot(commands, windowed.get());
+        auto sc = LoadScenario(o.script, commands);
         if (!sc) return 2;
-        auto hooks = game::ScenarioHooksFor();
-        if (windowed)
-            hooks.screenshot = [&windowed](engine::World& w, const std::string& file, std::string& why) {
-                return windowed->Screenshot(w, file, why);
-            };
-        runner.emplace(std::move(*sc), std::move(hooks));
+        runner.emplace(std::move(*sc), std::move(commands));
     }
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));

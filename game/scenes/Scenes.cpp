@@ -5,7 +5,6 @@
 #include "game/ads/AdsObject.h"
 #include "game/common/SceneNames.h"
 #include "game/common/WidgetKit.h"
-#include "game/level/LevelRoad.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
@@ -60,13 +59,6 @@ std::string ContentProblem() {
         return e.what();
     }
     return {};
-}
-
-app::ScenarioHooks ScenarioHooksFor() {
-    app::ScenarioHooks hooks;
-    hooks.startDriveToFinish = StartDriveToFinish;
-    hooks.driveFinished = DriveFinished;
-    return hooks;
 }
 
 }  // namespace game

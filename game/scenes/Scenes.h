@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-#include "app/Scenario.h"
-
 namespace engine {
 class World;
 }
@@ -14,8 +12,5 @@ void SetUpWorld(engine::World& world, bool headless);
 
 // The first fault of the content files, or empty when the game can be built from them.
 std::string ContentProblem();
-
-// What the scenario runner can ask of the game beyond the engine.
-app::ScenarioHooks ScenarioHooksFor();
 
 }  // namespace game

@@ -1,23 +1,29 @@
 #include <gtest/gtest.h>
 
-#include "app/Scenario.h"
+#include <stdexcept>
+
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/testing/Scenario.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Widgets.h"
 
-using namespace app;
+using namespace engine::testing;
 
 namespace {
 
-Scenario Parse(const std::string& text) {
-    auto r = ParseScenario(text);
-    if (auto* e = std::get_if<ScenarioParseError>(&r)) ADD_FAILURE() << e->line << ": " << e->message;
-    return std::get<Scenario>(r);
+Scenario Parse(const std::string& text, const ScenarioCommands& commands = {}) {
+    auto r = ParseScenario(text, commands);
+    if (!r) {
+        ADD_FAILURE() << r.error();
+        return {};
+    }
+    return std::move(r).value();
 }
 
 // Runs a scenario against a TestWorld until it passes or fails; returns the failure text.
-std::string RunScenario(engine::testing::TestWorld& t, const std::string& text, int maxFrames = 100000) {
-    ScenarioRunner runner(Parse(text));
+std::string RunScenario(engine::testing::TestWorld& t, const std::string& text,
+                        const ScenarioCommands& commands = {}, int maxFrames = 100000) {
+    ScenarioRunner runner(Parse(text, commands), commands);
     for (int i = 0; i < maxFrames; ++i) {
         auto s = runner.Step(t.world());
         if (s == ScenarioRunner::Status::Passed) return "";
@@ -60,11 +66,9 @@ TEST(ScenarioParser, MalformedLinesNameTheLineAndTheProblem) {
              Case{"expect-pref-int Level 99999999999", 1,
                   "expect-pref-int: expected a whole number, found \"99999999999\""},
          }) {
-        auto r = ParseScenario(c.text);
-        auto* e = std::get_if<ScenarioParseError>(&r);
-        ASSERT_NE(e, nullptr) << c.text;
-        EXPECT_EQ(e->line, c.line) << c.text;
-        EXPECT_EQ(e->message, c.message) << c.text;
+        auto r = ParseScenario(c.text, {});
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error(), "scenario line " + std::to_string(c.line) + ": " + c.message) << c.text;
     }
 }
 
@@ -105,7 +109,6 @@ TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasFound) {
              Case{"wait-scene \"Game Play\" 1",
                   "scenario line 1: expected scene \"Game Play\" within 1 s, found \"\""},
              Case{"expect-log \"hello\"", "scenario line 1: expected a log line \"hello\", found none"},
-             Case{"drive-to-finish", "scenario line 1: drive-to-finish is not available in this build"},
          }) {
         EXPECT_EQ(RunScenario(t, c.text), c.failure) << c.text;
     }
@@ -144,4 +147,71 @@ TEST(ScenarioRunner, ClickGoesThroughTheHitTestAndTextsMustBeVisible) {
               "scenario line 1: expected button \"PLAY\" to take a click at its centre, found it covered");
     b->SetActive(false);
     EXPECT_EQ(RunScenario(t, "expect-no-text PLAY\nexpect-active Label false"), "");
+}
+
+TEST(ScenarioCommands, WithoutTheLayersAboveTheirCommandsAreUnknownByName) {
+    EXPECT_EQ(ParseScenario("frames 1\ndrive-to-finish", {}).error(),
+              "scenario line 2: unknown command \"drive-to-finish\"");
+    EXPECT_EQ(ParseScenario("screenshot \"menu.png\"", {}).error(),
+              "scenario line 1: unknown command \"screenshot\"");
+
+    // a scenario read with more commands than its runner has
+    ScenarioCommands more;
+    more.Add({.name = "honk", .run = [](ScenarioStep&) {}});
+    engine::testing::TestWorld t;
+    ScenarioRunner runner(Parse("frames 0\nhonk", more), ScenarioCommands{});
+    EXPECT_EQ(runner.Step(t.world()), ScenarioRunner::Status::Failed);
+    EXPECT_EQ(runner.failure(), "scenario line 2: unknown command \"honk\"");
+}
+
+TEST(ScenarioCommands, ARowAddedAboveTheEngineParsesRunsAndFailsInItsOwnWords) {
+    int honks = 0;
+    ScenarioCommands commands;
+    commands.Add({.name = "expect-honks",
+                  .required = {ScenarioArg::Integer().Within(0, 3, "from 0 to 3 honks")},
+                  .run =
+                      [&honks](ScenarioStep& s) {
+                          if (honks != s.Integer(0))
+                              s.Fail("expected " + s.args[0] + " honks, found " + std::to_string(honks));
+                      },
+                  .check = [](const std::vector<std::string>& a) -> std::optional<std::string> {
+                      if (a[0] == "0") return "expected a honk or more, found none";
+                      return std::nullopt;
+                  }});
+    commands.Add({.name = "wait-honk",
+                  .optional = {ScenarioArg::Seconds()},
+                  .runsFrames = true,
+                  .run = [&honks](ScenarioStep& s) {
+                      const double timeout = s.args.empty() ? 5.0 : s.Number(0);
+                      s.WaitUntil([&honks] { return honks > 0; },
+                                  [timeout] {
+                                      return "expected a honk within " + std::to_string(int(timeout)) + " s";
+                                  },
+                                  timeout);
+                  }});
+    EXPECT_THROW(commands.Add({.name = "frames"}), std::invalid_argument);
+
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (Case c : {
+             Case{"expect-honks", "scenario line 1: expect-honks takes 1 argument, found 0"},
+             Case{"expect-honks 7", "scenario line 1: expect-honks: expected from 0 to 3 honks, found 7"},
+             Case{"expect-honks 0", "scenario line 1: expect-honks: expected a honk or more, found none"},
+             Case{"wait-honk 1 2", "scenario line 1: wait-honk takes 0 or 1 argument, found 2"},
+             Case{"wait-honk -1", "scenario line 1: wait-honk: expected seconds from 0 to 1000000, found -1"},
+         }) {
+        auto r = ParseScenario(c.text, commands);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error(), c.error);
+    }
+
+    engine::testing::TestWorld t;
+    EXPECT_EQ(RunScenario(t, "frames 1\nwait-honk 1", commands),
+              "scenario line 2: expected a honk within 1 s");
+    EXPECT_GE(t->time().unscaledTime, 1.0);
+    honks = 2;
+    EXPECT_EQ(RunScenario(t, "wait-honk\nexpect-honks 2\nexpect-honks 3", commands),
+              "scenario line 3: expected 3 honks, found 2");
 }

@@ -1,0 +1,32 @@
+#include "game/scenes/ScenarioCommands.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/testing/Scenario.h"
+#include "game/level/LevelRoad.h"
+
+namespace game {
+
+void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
+    using engine::testing::ScenarioArg;
+    using engine::testing::ScenarioStep;
+    commands.Add({.name = "drive-to-finish",
+                  .optional = {ScenarioArg::Seconds()},
+                  .runsFrames = true,
+                  .run = [](ScenarioStep& s) {
+                      std::string why;
+                      if (!StartDriveToFinish(s.world, why))
+                          return s.Fail("expected a level being driven, found " + why);
+                      engine::World& world = s.world;
+                      const double timeout = s.args.empty() ? 600.0 : s.Number(0);
+                      s.WaitUntil([&world] { return DriveFinished(world); },
+                                  [timeout] {
+                                      return "expected the level to end within " +
+                                             std::to_string(int(timeout)) + " s";
+                                  },
+                                  timeout);
+                  }});
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine::testing {
+class ScenarioCommands;
+}
+
+namespace game {
+
+// The scenario commands only the game can carry out: drive-to-finish [TIMEOUT].
+void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands);
+
+}  // namespace game

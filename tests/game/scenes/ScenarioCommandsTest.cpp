@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "engine/testing/Scenario.h"
+#include "game/scenes/ScenarioCommands.h"
+#include "tests/game/scenes/GamePlayFixture.h"
+
+using engine::testing::ScenarioCommands;
+using engine::testing::ScenarioRunner;
+
+namespace {
+
+ScenarioCommands GameCommands() {
+    ScenarioCommands commands;
+    game::RegisterScenarioCommands(commands);
+    return commands;
+}
+
+// The failure of a one-line scenario, or empty when it passes within `maxFrames`.
+std::string RunScenario(engine::testing::TestWorld& t, const std::string& text, int maxFrames = 600) {
+    const ScenarioCommands commands = GameCommands();
+    auto parsed = engine::testing::ParseScenario(text, commands);
+    if (!parsed) return parsed.error();
+    ScenarioRunner runner(std::move(parsed).value(), commands);
+    for (int i = 0; i < maxFrames; ++i) {
+        const auto s = runner.Step(t.world());
+        if (s != ScenarioRunner::Status::RunFrame) return runner.failure();
+        t.Frame();
+    }
+    return "did not end";
+}
+
+}  // namespace
+
+TEST(GameScenarioCommands, DriveToFinishNeedsALevelBeingDrivenAndFailsPastItsTimeout) {
+    engine::testing::TestWorld menus;
+    EXPECT_EQ(RunScenario(menus, "drive-to-finish 1 2"),
+              "scenario line 1: drive-to-finish takes 0 or 1 argument, found 2");
+    EXPECT_EQ(RunScenario(menus, "drive-to-finish"),
+              "scenario line 1: expected a level being driven, found no gameplay scene");
+
+    scenes_test::GamePlay p(1);
+    p.Start();
+    EXPECT_EQ(RunScenario(p.t, "drive-to-finish 1"), "scenario line 1: expected the level to end within 1 s");
+    EXPECT_FALSE(p.ended());
+}
