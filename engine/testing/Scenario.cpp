@@ -340,7 +340,8 @@ const ScenarioCommandRow* ScenarioCommands::Find(std::string_view name) const {
     return nullptr;
 }
 
-std::optional<std::string> Tokenize(const std::string& line, std::vector<std::string>& out) {
+Result<std::vector<std::string>> Tokenize(const std::string& line) {
+    std::vector<std::string> out;
     size_t i = 0;
     const size_t n = line.size();
     while (i < n) {
@@ -360,7 +361,7 @@ std::optional<std::string> Tokenize(const std::string& line, std::vector<std::st
                     break;
                 }
                 if (d == '\\') {
-                    if (i >= n) return "unterminated escape at the end of the line";
+                    if (i >= n) return Error{"unterminated escape at the end of the line"};
                     const char e = line[i++];
                     switch (e) {
                         case 'n':
@@ -376,26 +377,26 @@ std::optional<std::string> Tokenize(const std::string& line, std::vector<std::st
                             tok += '"';
                             break;
                         default:
-                            return std::string("unknown escape \\") + e;
+                            return Error{std::string("unknown escape \\") + e};
                     }
                 } else {
                     tok += d;
                 }
             }
-            if (!closed) return "unterminated quote";
+            if (!closed) return Error{"unterminated quote"};
             if (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
-                return "expected a space after a closing quote";
+                return Error{"expected a space after a closing quote"};
             out.push_back(std::move(tok));
         } else {
             std::string tok;
             while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-                if (line[i] == '"') return "a quote inside a word";
+                if (line[i] == '"') return Error{"a quote inside a word"};
                 tok += line[i++];
             }
             out.push_back(std::move(tok));
         }
     }
-    return std::nullopt;
+    return out;
 }
 
 Result<Scenario> ParseScenario(const std::string& text, const ScenarioCommands& commands) {
@@ -406,8 +407,9 @@ Result<Scenario> ParseScenario(const std::string& text, const ScenarioCommands& 
     auto refuse = [&number](const std::string& what) { return Error{AtLine(number, what)}; };
     while (std::getline(in, line)) {
         ++number;
-        std::vector<std::string> tokens;
-        if (auto err = Tokenize(line, tokens)) return refuse(*err);
+        auto words = Tokenize(line);
+        if (!words) return refuse(words.error());
+        const std::vector<std::string>& tokens = *words;
         if (tokens.empty()) continue;
         const std::string& name = tokens[0];
         const ScenarioCommandRow* row = commands.Find(name);

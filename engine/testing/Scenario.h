@@ -104,8 +104,8 @@ private:
 // Parses a scenario text against the commands it may use; on the first malformed line, its
 // error, "scenario line N: ...".
 Result<Scenario> ParseScenario(const std::string& text, const ScenarioCommands& commands);
-// Splits one line into words and quoted texts; an error message for an unterminated quote or a bad escape.
-std::optional<std::string> Tokenize(const std::string& line, std::vector<std::string>& out);
+// Splits one line into words and quoted texts; refuses an unterminated quote or a bad escape.
+Result<std::vector<std::string>> Tokenize(const std::string& line);
 
 // Runs a scenario against a World, one step before each frame.
 class ScenarioRunner {

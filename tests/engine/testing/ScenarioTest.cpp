@@ -36,9 +36,9 @@ std::string RunScenario(engine::testing::TestWorld& t, const std::string& text,
 }  // namespace
 
 TEST(ScenarioParser, WordsQuotesEscapesAndComments) {
-    std::vector<std::string> tokens;
-    EXPECT_FALSE(Tokenize(R"(click "Buy \"Big\" Truck"  # a comment)", tokens));
-    EXPECT_EQ(tokens, (std::vector<std::string>{"click", "Buy \"Big\" Truck"}));
+    auto tokens = Tokenize(R"(click "Buy \"Big\" Truck"  # a comment)");
+    ASSERT_TRUE(tokens);
+    EXPECT_EQ(*tokens, (std::vector<std::string>{"click", "Buy \"Big\" Truck"}));
     Scenario sc = Parse("# header\n\nframes 3\n  set-pref-string \"my key\" \"a\\\\b\"\n");
     ASSERT_EQ(sc.commands.size(), 2u);
     EXPECT_EQ(sc.commands[1].line, 4);
