@@ -390,10 +390,10 @@ bool ScenarioRunner::Execute(World& world, const ScenarioCommand& c) {
         auto* truck = world.FindObjectOfType<engine::TruckController>();
         if (!truck) return Fail(c, "expected an active truck to take input, found none");
         const float v = static_cast<float>(*ParseNumber(a[1]));
-        if (a[0] == "throttle") truck->throttleInput = v;
-        if (a[0] == "steer") truck->steerInput = v;
-        if (a[0] == "brake") truck->brakeInput = v;
-        if (a[0] == "handbrake") truck->handbrakeInput = v;
+        if (a[0] == "throttle") truck->controls.throttle = v;
+        if (a[0] == "steer") truck->controls.steer = v;
+        if (a[0] == "brake") truck->controls.brake = v;
+        if (a[0] == "handbrake") truck->controls.handbrake = v;
     } else if (cmd == "drive-to-finish") {
         if (!hooks_.startDriveToFinish) return Fail(c, "drive-to-finish is not available in this build");
         std::string why;

@@ -261,11 +261,7 @@ bool Windowed::BeforeFrame(engine::World& world) {
     // Untouched controls leave the truck to whoever else drives it (autopilot, scenario input);
     // letting go is passed on once, so the truck does not keep the last input.
     if (truck && (intent.active() || playerDriving_)) {
-        const auto in = engine::input::ToTruckInputs(intent, truck->forwardSpeed());
-        truck->throttleInput = in.throttle;
-        truck->steerInput = in.steer;
-        truck->brakeInput = in.brake;
-        truck->handbrakeInput = in.handbrake;
+        truck->controls = engine::input::ToDriveControls(intent, truck->forwardSpeed());
     }
     playerDriving_ = truck && intent.active();
     frameStart = Clock::now();
