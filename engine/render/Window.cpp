@@ -12,6 +12,7 @@
 #include "engine/input/SdlMapping.h"
 #include "engine/render/Png.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::render {
@@ -116,8 +117,10 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mouse_ = {float(e.button.x), float(e.button.y)};
-            if (overlayClick && overlayClick(mouse_)) break;
             const Vec2 ref = view.ToReference(mouse_);
+            if (auto* layers = world.GetService<OverlayLayers>();
+                layers && layers->Describe(world).Click(ref))
+                break;
             if (pedals_.visible && pedals_.layout.At(ref)) {
                 mouseDown_ = e.button.which != SDL_TOUCH_MOUSEID;  // fingers are counted on their own
                 break;
@@ -226,9 +229,12 @@ void GameWindow::Draw(World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene_->Render(world, pw, ph);
     const auto view = input::CanvasView::Fit(float(width()), float(height()));
-    std::function<void(ImDrawList&)> over;
-    if (overlay) over = [&](ImDrawList& list) { overlay(list, view); };
-    ui_->Draw(world, view, pointer_, pedals_, over);
+    if (auto* layers = world.GetService<OverlayLayers>()) {
+        const ScreenOverlay overlay = layers->Describe(world);
+        ui_->Draw(world, view, pointer_, pedals_, &overlay);
+    } else {
+        ui_->Draw(world, view, pointer_, pedals_);
+    }
 }
 
 void GameWindow::Present(World& world) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,9 +57,6 @@ public:
     input::ControlState& controls() { return controls_; }
     PedalOverlay& pedals() { return pedals_; }
     SceneRenderer& scene() { return *scene_; }
-    // Drawn over everything each frame (the ad layer); return true from `click` to take a click.
-    std::function<void(ImDrawList&, const input::CanvasView&)> overlay;
-    std::function<bool(Vec2 windowPoint)> overlayClick;
 
 private:
     GameWindow() = default;

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsObject.h"
+#include "game/ads/AdsOverlay.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
@@ -49,6 +50,7 @@ void SetUpWorld(World& world, bool /*headless*/) {
     world.RegisterScene({"Truck Selection", [](World& w) { BuildTruckSelection(w); }});
     world.RegisterScene({"Levels selection", [](World& w) { BuildLevelsSelection(w); }});
     world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w); }});
+    ads::AddAdsOverlay(world);
 }
 
 std::string ContentProblem() {
