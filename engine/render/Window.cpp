@@ -9,6 +9,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/input/SdlMapping.h"
 #include "engine/render/Png.h"
 #include "engine/render/SceneRenderer.h"
@@ -153,13 +154,14 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
 
 GameWindow::Events GameWindow::Poll(World& world) {
     Events out;
+    input::FrameInput in;
     SDL_Event e;
     auto command = [&](std::optional<input::Command> c) {
         if (!c) return;
         if (*c == input::Command::ToggleFullscreen)
             ToggleFullscreen();
         else
-            out.commands.push_back(*c);
+            in.commands.push_back(*c);
     };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -168,7 +170,7 @@ GameWindow::Events GameWindow::Poll(World& world) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    out.focusLost = true;
+                    in.focusLost = true;
                     controls_.ReleaseAll();
                     fingers_.clear();
                     mouseDown_ = false;
@@ -220,6 +222,10 @@ GameWindow::Events GameWindow::Poll(World& world) {
     const auto view = input::CanvasView::Fit(float(width()), float(height()));
     pointer_.hovered = mouse_.x >= 0 ? HitTest(world, view.ToReference(mouse_)) : nullptr;
     UpdatePedals();
+    in.drive = controls_.Drive();
+    input::PlayerInput& player = input::PlayerInput::Of(world);
+    player.Publish(std::move(in));
+    pedals_.visible = player.showPedals;
     return out;
 }
 

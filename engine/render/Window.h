@@ -39,10 +39,10 @@ public:
 
     struct Events {
         bool quit = false;
-        bool focusLost = false;
-        std::vector<input::Command> commands;  // F11 is handled here and not reported
     };
-    // Takes the pending window events; a click on a button presses it through the hit test.
+    // Takes the pending window events: a click on a button presses it through the hit test, and
+    // the frame's commands, focus loss and driving intent go to the World's PlayerInput (F11 is
+    // handled here). The on-screen pedals show while a driver asks for them.
     Events Poll(World& world);
     // Draws the World and shows it.
     void Present(World& world);

@@ -18,8 +18,11 @@
 #include "engine/vehicle/ChaseCamera.h"
 #include "engine/vehicle/TruckController.h"
 #include "game/level/AudioControlls.h"
+#include "game/level/EngineSound.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlayMusic.h"
+#include "game/level/LevelKeys.h"
+#include "game/level/PlayerDriving.h"
 #include "game/level/PlayerTrigger.h"
 #include "game/level/Rotator.h"
 #include "game/level/TimeLine.h"
@@ -489,6 +492,15 @@ GameObject* BuildTruck(World& w, GameObject* trucks, const TruckSpec& spec,
     return truck;
 }
 
+// The player's side of the level: the keys on the level controller, the wheel of every truck, and
+// the engine's sound of the truck in play.
+void AddPlayerControls(World& w, GameObject* levelController, const std::vector<Ref<GameObject>>& trucks) {
+    levelController->AddComponent<LevelKeys>();
+    for (const Ref<GameObject>& truck : trucks)
+        if (GameObject* t = truck.get()) t->AddComponent<PlayerDriving>();
+    w.CreateObject("EngineSound")->AddComponent<EngineSound>();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the road for the autopilot
@@ -676,6 +688,7 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     GameObject* trucks = w.CreateObject("Trucks");
     for (const TruckSpec& spec : content.trucks)
         gm->trucks.emplace_back(BuildTruck(w, trucks, spec, content.cargo));
+    AddPlayerControls(w, managerObject, gm->trucks);
 
     GameObject* camera = w.CreateObject("TruckCamera");
     camera->AddComponent<engine::Camera>();
