@@ -13,8 +13,8 @@ class GameWindow;
 
 namespace app {
 
-// The windowed run around a World: the window and its input, the sound device, the engine
-// sound of the driven truck, and what the player's keys and buttons ask of the game.
+// The windowed run around a World: the window, whose input goes to the World's PlayerInput and
+// whose picture carries the World's overlay, the real frame clock and the sound device.
 class Windowed {
 public:
     // Null, with the reason, when no window can be opened (no display).
@@ -23,7 +23,7 @@ public:
 
     // Joins the World's frame loop: the sound device (or the null mixer), the frame clock.
     void Attach(engine::World& world, const Options& options);
-    // Takes the window's events and hands the player's input to the game; false: the window closed.
+    // Takes the window's events and publishes the player's input to the World; false: the window closed.
     bool BeforeFrame(engine::World& world);
     // Draws and shows the frame.
     void AfterFrame(engine::World& world);
@@ -37,7 +37,6 @@ public:
 private:
     Windowed() = default;
     std::unique_ptr<engine::render::GameWindow> window_;
-    bool playerDriving_ = false;  // the player's input reached the truck last frame
 };
 
 // "WxH" as two sizes; false for anything else.

@@ -29,7 +29,7 @@ void BM_GamePlayFrameWhileDriving(benchmark::State& state) {
         state.SkipWithError("the level did not hand over control");
         return;
     }
-    gm->currentTruckController()->throttleInput = 1;
+    gm->currentTruckController()->controls.throttle = 1;
     for (auto _ : state) {
         t.Frame();
         // keep the level running for as long as the benchmark wants frames

@@ -40,7 +40,7 @@ struct Level {
         t->transform().setPosition({0, 0.5f, 10});
         truck = t->AddComponent<TruckController>();
         truck->controlSwitch = true;
-        truck->throttleInput = 1;
+        truck->controls.throttle = 1;
         world.CreateObject("Camera")->AddComponent<ChaseCamera>()->SetTarget(truck);
         for (int i = 0; i < 120; ++i) world.Frame();
     }

@@ -50,7 +50,7 @@ void BM_WindowedFrameWhileDriving(benchmark::State& state) {
         state.SkipWithError("the level did not hand over control");
         return;
     }
-    gm->currentTruckController()->throttleInput = 1;
+    gm->currentTruckController()->controls.throttle = 1;
     std::vector<double> total, sim, draw;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();

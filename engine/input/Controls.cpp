@@ -35,8 +35,8 @@ float ApplyDeadZone(float value, float deadZone) {
     return std::copysign((m - deadZone) / (1 - deadZone), v);
 }
 
-TruckInputs ToTruckInputs(const DriveIntent& in, float forwardSpeed) {
-    TruckInputs out;
+DriveControls ToDriveControls(const DriveIntent& in, float forwardSpeed) {
+    DriveControls out;
     out.steer = std::clamp(in.steer, -1.0f, 1.0f);
     out.handbrake = std::clamp(in.handbrake, 0.0f, 1.0f);
     const float fwd = std::clamp(in.forward, 0.0f, 1.0f);

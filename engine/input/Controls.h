@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/DriveControls.h"
 #include "engine/core/Math.h"
 
 // The player's controls as data: which keys, gamepad buttons and axes drive the truck and which
@@ -49,15 +50,9 @@ struct DriveIntent {
     bool active() const { return forward > 0 || back > 0 || steer != 0 || handbrake > 0; }
 };
 
-struct TruckInputs {
-    float throttle = 0;  // -1 (reverse) .. 1
-    float steer = 0;
-    float brake = 0;
-    float handbrake = 0;
-};
 // Back brakes while the truck rolls forward and reverses once it has stopped; forward brakes
 // while it rolls backwards. `forwardSpeed` is in m/s along the truck, negative in reverse.
-TruckInputs ToTruckInputs(const DriveIntent& intent, float forwardSpeed);
+DriveControls ToDriveControls(const DriveIntent& intent, float forwardSpeed);
 inline constexpr float kRollingSpeed = 0.5f;  // m/s
 
 // Held keys, buttons and axes of every source, and the commands their events raise.

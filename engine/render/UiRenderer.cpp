@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -19,6 +18,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/Textures.h"
+#include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::render {
@@ -283,6 +283,39 @@ struct UiRenderer::Impl {
             DrawSprite(List(), icon, a.x, a.y, b.x, b.y, IM_COL32(255, 255, 255, held ? 255 : 200));
         }
     }
+
+    void DrawOverlay(const ScreenOverlay& overlay) {
+        using Kind = ScreenOverlay::Shape::Kind;
+        ImDrawList& dl = List();
+        ImFont* font = ImGui::GetFont();
+        for (const ScreenOverlay::Shape& s : overlay.shapes) {
+            const ImU32 col = IM_COL32(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+            const ImVec2 a = ToWindow(s.from.x, s.from.y), b = ToWindow(s.to.x, s.to.y);
+            switch (s.kind) {
+                case Kind::Shade:
+                    dl.AddRectFilled({0, 0}, {view.window.x, view.window.y}, col);
+                    break;
+                case Kind::Box:
+                    dl.AddRectFilled(a, b, col, s.size * view.scale);
+                    break;
+                case Kind::Frame:
+                    dl.AddRect(a, b, col, 0, 0, s.size);
+                    break;
+                case Kind::Circle:
+                    dl.AddCircleFilled(a, s.size * view.scale, col);
+                    break;
+                case Kind::Line:
+                    dl.AddLine(a, b, col, s.size * view.scale);
+                    break;
+                case Kind::Text: {
+                    const float px = s.size * view.scale;
+                    const ImVec2 ext = font->CalcTextSizeA(px, 1e9f, 0, s.text.c_str());
+                    dl.AddText(font, px, {a.x - ext.x / 2, a.y - ext.y / 2}, col, s.text.c_str());
+                    break;
+                }
+            }
+        }
+    }
 };
 
 UiRenderer::UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures)
@@ -320,7 +353,7 @@ bool UiRenderer::dejaVuLoaded() const {
 }
 
 void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
-                      const PedalOverlay& pedals, const std::function<void(ImDrawList&)>& overlay) {
+                      const PedalOverlay& pedals, const ScreenOverlay* overlay) {
     Impl& d = *impl_;
     d.view = view;
     d.pointer = &pointer;
@@ -329,7 +362,7 @@ void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPoint
     ImGui::NewFrame();
     for (GameObject* root : CanvasRoots(world)) d.DrawObject(*root, 1);
     d.DrawPedals(pedals);
-    if (overlay) overlay(d.List());
+    if (overlay) d.DrawOverlay(*overlay);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     d.pointer = nullptr;

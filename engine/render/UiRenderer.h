@@ -1,16 +1,15 @@
 #pragma once
-#include <functional>
 #include <memory>
 
 #include "engine/core/Object.h"
 #include "engine/input/Controls.h"
 
 struct SDL_Window;
-struct ImDrawList;
 
 namespace engine {
 class Button;
 class World;
+struct ScreenOverlay;
 }  // namespace engine
 
 namespace engine::render {
@@ -41,9 +40,9 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // `overlay` draws last, over everything (the ad layer), in window coordinates.
+    // `overlay` draws last, over everything (the ad layer).
     void Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
-              const PedalOverlay& pedals, const std::function<void(ImDrawList&)>& overlay = {});
+              const PedalOverlay& pedals, const ScreenOverlay* overlay = nullptr);
 
     bool dejaVuLoaded() const;
 

@@ -9,9 +9,11 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/input/SdlMapping.h"
 #include "engine/render/Png.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine::render {
@@ -116,8 +118,10 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mouse_ = {float(e.button.x), float(e.button.y)};
-            if (overlayClick && overlayClick(mouse_)) break;
             const Vec2 ref = view.ToReference(mouse_);
+            if (auto* layers = world.GetService<OverlayLayers>();
+                layers && layers->Describe(world).Click(ref))
+                break;
             if (pedals_.visible && pedals_.layout.At(ref)) {
                 mouseDown_ = e.button.which != SDL_TOUCH_MOUSEID;  // fingers are counted on their own
                 break;
@@ -150,13 +154,14 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
 
 GameWindow::Events GameWindow::Poll(World& world) {
     Events out;
+    input::FrameInput in;
     SDL_Event e;
     auto command = [&](std::optional<input::Command> c) {
         if (!c) return;
         if (*c == input::Command::ToggleFullscreen)
             ToggleFullscreen();
         else
-            out.commands.push_back(*c);
+            in.commands.push_back(*c);
     };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -165,7 +170,7 @@ GameWindow::Events GameWindow::Poll(World& world) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    out.focusLost = true;
+                    in.focusLost = true;
                     controls_.ReleaseAll();
                     fingers_.clear();
                     mouseDown_ = false;
@@ -217,6 +222,10 @@ GameWindow::Events GameWindow::Poll(World& world) {
     const auto view = input::CanvasView::Fit(float(width()), float(height()));
     pointer_.hovered = mouse_.x >= 0 ? HitTest(world, view.ToReference(mouse_)) : nullptr;
     UpdatePedals();
+    in.drive = controls_.Drive();
+    input::PlayerInput& player = input::PlayerInput::Of(world);
+    player.Publish(std::move(in));
+    pedals_.visible = player.showPedals;
     return out;
 }
 
@@ -226,9 +235,12 @@ void GameWindow::Draw(World& world) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene_->Render(world, pw, ph);
     const auto view = input::CanvasView::Fit(float(width()), float(height()));
-    std::function<void(ImDrawList&)> over;
-    if (overlay) over = [&](ImDrawList& list) { overlay(list, view); };
-    ui_->Draw(world, view, pointer_, pedals_, over);
+    if (auto* layers = world.GetService<OverlayLayers>()) {
+        const ScreenOverlay overlay = layers->Describe(world);
+        ui_->Draw(world, view, pointer_, pedals_, &overlay);
+    } else {
+        ui_->Draw(world, view, pointer_, pedals_);
+    }
 }
 
 void GameWindow::Present(World& world) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,10 +39,10 @@ public:
 
     struct Events {
         bool quit = false;
-        bool focusLost = false;
-        std::vector<input::Command> commands;  // F11 is handled here and not reported
     };
-    // Takes the pending window events; a click on a button presses it through the hit test.
+    // Takes the pending window events: a click on a button presses it through the hit test, and
+    // the frame's commands, focus loss and driving intent go to the World's PlayerInput (F11 is
+    // handled here). The on-screen pedals show while a driver asks for them.
     Events Poll(World& world);
     // Draws the World and shows it.
     void Present(World& world);
@@ -58,9 +57,6 @@ public:
     input::ControlState& controls() { return controls_; }
     PedalOverlay& pedals() { return pedals_; }
     SceneRenderer& scene() { return *scene_; }
-    // Drawn over everything each frame (the ad layer); return true from `click` to take a click.
-    std::function<void(ImDrawList&, const input::CanvasView&)> overlay;
-    std::function<bool(Vec2 windowPoint)> overlayClick;
 
 private:
     GameWindow() = default;

@@ -155,10 +155,10 @@ void SetDrivingInput(ScenarioStep& s) {
     if (!truck) return s.Fail("expected an active truck to take input, found none");
     const float v = static_cast<float>(s.Number(1));
     const std::string& input = s.args[0];
-    if (input == "throttle") truck->throttleInput = v;
-    if (input == "steer") truck->steerInput = v;
-    if (input == "brake") truck->brakeInput = v;
-    if (input == "handbrake") truck->handbrakeInput = v;
+    if (input == "throttle") truck->controls.throttle = v;
+    if (input == "steer") truck->controls.steer = v;
+    if (input == "brake") truck->controls.brake = v;
+    if (input == "handbrake") truck->controls.handbrake = v;
 }
 
 using Arg = ScenarioArg;

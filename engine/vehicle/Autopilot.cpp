@@ -58,8 +58,8 @@ Vec3 Autopilot::PointAt(float s) const {
 
 void Autopilot::OnDisable() {
     if (TruckController* t = Truck()) {
-        t->throttleInput = 0;
-        t->steerInput = 0;
+        t->controls.throttle = 0;
+        t->controls.steer = 0;
     }
 }
 
@@ -94,9 +94,9 @@ void Autopilot::FixedUpdate() {
     const float toEnd = glm::length(Flat(waypoints.back() - pos));
     if (reachedEnd_ || toEnd < arriveDistance || along_ >= total - 0.25f) {
         reachedEnd_ = true;
-        t->throttleInput = 0;
-        t->steerInput = 0;
-        t->brakeInput = 1;
+        t->controls.throttle = 0;
+        t->controls.steer = 0;
+        t->controls.brake = 1;
         return;
     }
 
@@ -108,7 +108,7 @@ void Autopilot::FixedUpdate() {
     const float curvature = 2 * local.x / d2;
     const float wheelAngle = glm::degrees(std::atan(curvature * t->wheelbase()));
     const float limit = std::max(t->steerLimit(), 1.0f);
-    t->steerInput = std::clamp(wheelAngle / limit, -1.0f, 1.0f);
+    t->controls.steer = std::clamp(wheelAngle / limit, -1.0f, 1.0f);
 
     // Slow for bends and the end in time: v^2 = v_bend^2 + 2 a d.
     float wanted = cruiseSpeedKmh / 3.6f;
@@ -130,8 +130,8 @@ void Autopilot::FixedUpdate() {
     wanted = std::min(wanted, std::sqrt(2 * deceleration * toStop) + 0.5f);
 
     const float error = wanted - speed;
-    t->throttleInput = std::clamp(error * 0.5f, 0.0f, 1.0f);
-    t->brakeInput = error < -0.3f ? std::clamp(-error * 0.6f, 0.0f, 1.0f) : 0.0f;
+    t->controls.throttle = std::clamp(error * 0.5f, 0.0f, 1.0f);
+    t->controls.brake = error < -0.3f ? std::clamp(-error * 0.6f, 0.0f, 1.0f) : 0.0f;
 }
 
 }  // namespace engine

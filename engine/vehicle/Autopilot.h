@@ -9,8 +9,8 @@ namespace engine {
 
 // Drives a truck along a polyline of waypoints, for demos and tests: pure pursuit steering, a speed
 // that drops for bends ahead and for the end, and the brake held once the end is reached.
-// It writes the truck's throttle, steering and brake inputs every fixed step; throttle and
-// steering take effect only while the truck's control switch is on.
+// It writes the throttle, steering and brake of the truck's controls every fixed step; throttle
+// and steering take effect only while the truck's control switch is on.
 class Autopilot : public Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(Autopilot);

@@ -164,10 +164,10 @@ float TruckController::GearTopSpeed(int g) const {
 void TruckController::Drive(float dt) {
     btRaycastVehicle& v = *vehicle_->vehicle;
     btRigidBody& b = *vehicle_->body;
-    const float throttle = controlSwitch ? std::clamp(throttleInput, -1.0f, 1.0f) : 0.0f;
-    const float steerIn = controlSwitch ? std::clamp(steerInput, -1.0f, 1.0f) : 0.0f;
-    const float brake = std::clamp(brakeInput, 0.0f, 1.0f);
-    const float hand = std::clamp(handbrakeInput, 0.0f, 1.0f);
+    const float throttle = controlSwitch ? std::clamp(controls.throttle, -1.0f, 1.0f) : 0.0f;
+    const float steerIn = controlSwitch ? std::clamp(controls.steer, -1.0f, 1.0f) : 0.0f;
+    const float brake = std::clamp(controls.brake, 0.0f, 1.0f);
+    const float hand = std::clamp(controls.handbrake, 0.0f, 1.0f);
     const btVector3 velocity = b.getLinearVelocity();
     const float speed = velocity.dot(b.getWorldTransform().getBasis().getColumn(2));
     const float top = std::max(topSpeedKmh, 1.0f) / 3.6f;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/DriveControls.h"
 #include "engine/core/Math.h"
 
 class btRaycastVehicle;
@@ -10,9 +11,9 @@ namespace engine {
 
 class Rigidbody;
 
-// Drives a truck. The game sets the control switch, the brake and handbrake inputs and the
-// engine sound volumes; the player's input (or the autopilot) sets throttle and steering,
-// which apply only while the control switch is on.
+// Drives a truck. The game sets the control switch and the engine sound volumes; whoever drives
+// (the player's input, the autopilot, the level holding the brakes) writes `controls`, whose
+// throttle and steering apply only while the control switch is on.
 //
 // A raycast vehicle on the object's Rigidbody (added when missing): six wheels on three axles, the
 // front pair steered, the rear four driven, automatic gears. The object's origin is the centre of
@@ -22,10 +23,7 @@ class TruckController : public Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(TruckController);
     bool controlSwitch = false;
-    float throttleInput = 0;   // -1 (reverse) .. 1
-    float steerInput = 0;      // -1 (left) .. 1 (right)
-    float brakeInput = 0;      // 0 .. 1
-    float handbrakeInput = 0;  // 0 .. 1
+    DriveControls controls;
     float idleEngineSoundVolume = 0.3f;
     float maxEngineSoundVolume = 1.0f;
 

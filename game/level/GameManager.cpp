@@ -63,8 +63,8 @@ void SilenceEngine(engine::TruckController* truck) {
 
 void BrakeAndRelease(engine::TruckController* truck) {
     if (!truck) return;
-    truck->handbrakeInput = 1;
-    truck->brakeInput = 1;
+    truck->controls.handbrake = 1;
+    truck->controls.brake = 1;
     truck->controlSwitch = false;
 }
 

@@ -7,8 +7,11 @@
 #include "engine/vehicle/ChaseCamera.h"
 #include "game/common/AudioControlls.h"
 #include "game/content/ContentPath.h"
+#include "game/level/EngineSound.h"
 #include "game/level/GameManager.h"
 #include "game/level/GamePlayMusic.h"
+#include "game/level/LevelKeys.h"
+#include "game/level/PlayerDriving.h"
 #include "game/scenes/GamePlayParts.h"
 
 namespace game {
@@ -21,6 +24,16 @@ namespace {
 
 constexpr float kLevelCompleteTime = 3;
 constexpr float kLevelFailedTime = 2;
+
+// The player's side of the level: the keys on the level controller, the wheel of every truck, and
+// the engine's sound of the truck in play.
+void AddPlayerControls(World& w, GameObject* levelController,
+                       const std::vector<engine::Ref<GameObject>>& trucks) {
+    levelController->AddComponent<LevelKeys>();
+    for (const engine::Ref<GameObject>& truck : trucks)
+        if (GameObject* t = truck.get()) t->AddComponent<PlayerDriving>();
+    w.CreateObject("EngineSound")->AddComponent<EngineSound>();
+}
 
 }  // namespace
 
@@ -78,6 +91,7 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     GameObject* trucks = w.CreateObject("Trucks");
     for (const TruckSpec& spec : content.trucks)
         gm->trucks.emplace_back(BuildTruck(w, trucks, spec, content.cargo));
+    AddPlayerControls(w, managerObject, gm->trucks);
 
     GameObject* camera = w.CreateObject("TruckCamera");
     camera->AddComponent<engine::Camera>();

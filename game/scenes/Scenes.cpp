@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsObject.h"
+#include "game/ads/AdsOverlay.h"
 #include "game/common/SceneNames.h"
 #include "game/common/WidgetKit.h"
 #include "game/menus/SplashController.h"
@@ -50,6 +51,7 @@ void SetUpWorld(World& world, bool /*headless*/) {
     world.RegisterScene({scenes::kTruckSelection, [](World& w) { BuildTruckSelection(w); }});
     world.RegisterScene({scenes::kLevelsSelection, [](World& w) { BuildLevelsSelection(w); }});
     world.RegisterScene({scenes::kGamePlay, [](World& w) { BuildGamePlay(w); }});
+    ads::AddAdsOverlay(world);
 }
 
 std::string ContentProblem() {

@@ -75,10 +75,10 @@ public:
         if (Chance(30))
             world.ForEachBehaviour([&](engine::Behaviour& b) {
                 if (auto* truck = dynamic_cast<engine::TruckController*>(&b)) {
-                    truck->throttleInput = Uniform(-1, 1);
-                    truck->steerInput = Uniform(-1, 1);
-                    truck->brakeInput = Chance(4) ? Uniform(0, 1) : 0;
-                    truck->handbrakeInput = Chance(10) ? 1 : 0;
+                    truck->controls.throttle = Uniform(-1, 1);
+                    truck->controls.steer = Uniform(-1, 1);
+                    truck->controls.brake = Chance(4) ? Uniform(0, 1) : 0;
+                    truck->controls.handbrake = Chance(10) ? 1 : 0;
                 }
             });
     }

@@ -16,6 +16,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Window.h"
 #include "engine/testing/TestWorld.h"
+#include "game/ads/AdsOverlay.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST(AdsOnScreen, BannerAndRewardedOverlayWithCountdownAndClose) {
     if (!w) GTEST_SKIP() << "no window: " << why;
     w->Attach(t.world(), o);
     adnet::Network& net = adnet::Install(t.world(), adnet::DeliveryPolicy::Manual());
+    game::ads::AddAdsOverlay(t.world());
 
     auto banner = std::make_shared<adnet::BannerView>(net, "banner-unit", adnet::AdSize::Banner,
                                                       adnet::AdPosition::Bottom);

@@ -69,15 +69,15 @@ TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
     Key(SDLK_w, true);
     Key(SDLK_d, true);
     l.Frame();
-    EXPECT_FLOAT_EQ(truck->throttleInput, 1);
-    EXPECT_FLOAT_EQ(truck->steerInput, 1);
+    EXPECT_FLOAT_EQ(truck->controls.throttle, 1);
+    EXPECT_FLOAT_EQ(truck->controls.steer, 1);
     Key(SDLK_w, false);
     Key(SDLK_d, false);
     l.Frame();
-    EXPECT_FLOAT_EQ(truck->throttleInput, 0);  // letting go is passed on
-    truck->throttleInput = 0.5f;               // someone else driving (the autopilot)
+    EXPECT_FLOAT_EQ(truck->controls.throttle, 0);  // letting go is passed on
+    truck->controls.throttle = 0.5f;               // someone else driving (the autopilot)
     l.Frame();
-    EXPECT_FLOAT_EQ(truck->throttleInput, 0.5f);
+    EXPECT_FLOAT_EQ(truck->controls.throttle, 0.5f);
 
     Key(SDLK_p, true);
     Key(SDLK_p, false);

@@ -15,7 +15,7 @@ struct KeyCase {
     const char* what;
     std::vector<Key> held;
     float speed;  // m/s along the truck
-    TruckInputs want;
+    DriveControls want;
 };
 
 class KeysToTruck : public testing::TestWithParam<KeyCase> {};
@@ -24,7 +24,7 @@ TEST_P(KeysToTruck, GiveTheTruckItsInputs) {
     const KeyCase& c = GetParam();
     ControlState s;
     for (Key k : c.held) s.KeyDown(k);
-    const TruckInputs in = ToTruckInputs(s.Drive(), c.speed);
+    const DriveControls in = ToDriveControls(s.Drive(), c.speed);
     EXPECT_FLOAT_EQ(in.throttle, c.want.throttle) << c.what;
     EXPECT_FLOAT_EQ(in.steer, c.want.steer) << c.what;
     EXPECT_FLOAT_EQ(in.brake, c.want.brake) << c.what;
@@ -73,7 +73,7 @@ TEST(Gamepad, SticksTriggersAndButtonsDrive) {
     d = s.Drive();
     EXPECT_FLOAT_EQ(d.steer, 0);
     EXPECT_NEAR(d.back, (0.5f - kTriggerDeadZone) / (1 - kTriggerDeadZone), 1e-6);
-    EXPECT_FLOAT_EQ(ToTruckInputs(d, 8).brake, d.back);
+    EXPECT_FLOAT_EQ(ToDriveControls(d, 8).brake, d.back);
     EXPECT_EQ(s.ButtonDown(0, PadButton::A), std::nullopt);
     EXPECT_FLOAT_EQ(s.Drive().handbrake, 1);
     EXPECT_EQ(s.ButtonDown(0, PadButton::Start), Command::Pause);
@@ -119,7 +119,7 @@ TEST(Pedals, PointersOnTheScreenButtonsDrive) {
     EXPECT_FALSE(layout.Intent({{960, 540}}).active());
     ControlState s;
     s.SetTouch(layout.Intent({centre(Control::SteerRight)}));
-    EXPECT_FLOAT_EQ(ToTruckInputs(s.Drive(), 0).steer, 1);
+    EXPECT_FLOAT_EQ(ToDriveControls(s.Drive(), 0).steer, 1);
 }
 
 TEST(CanvasView, FitsTheReferenceCanvasCentred) {

@@ -56,7 +56,7 @@ TEST(Autopilot, DrivesAnSRoadToItsEndAndStops) {
     w.Seconds(5);
     EXPECT_LT(truck->speedKmh(), 0.5f);
     EXPECT_LT(glm::length(truck->transform().position() - road.back()), 6);
-    EXPECT_EQ(truck->brakeInput, 1);
+    EXPECT_EQ(truck->controls.brake, 1);
 }
 
 TEST(Autopilot, NeedsTheControlSwitchForThrottleAndSteering) {
@@ -68,12 +68,12 @@ TEST(Autopilot, NeedsTheControlSwitchForThrottleAndSteering) {
     pilot->truck = truck;
     pilot->SetPath({{0, 0, 0}, {0, 0, 100}});
     w.Seconds(3);
-    EXPECT_GT(truck->throttleInput, 0);
+    EXPECT_GT(truck->controls.throttle, 0);
     EXPECT_LT(truck->speedKmh(), 0.1f);
     truck->controlSwitch = true;
     w.Seconds(3);
     EXPECT_GT(truck->speedKmh(), 10);
     pilot->setEnabled(false);
-    EXPECT_EQ(truck->throttleInput, 0);
+    EXPECT_EQ(truck->controls.throttle, 0);
     EXPECT_FALSE(pilot->reachedEnd());
 }

@@ -30,7 +30,7 @@ TEST(ChaseCamera, FollowsFromBehindAndAboveLookingAtTheTruck) {
     TruckController* truck = w.Truck({0, 0.2f, -400}, 90);  // facing +X
     auto* chase = w.t.Create("Camera")->AddComponent<ChaseCamera>();
     chase->SetTarget(truck);
-    truck->throttleInput = 1;
+    truck->controls.throttle = 1;
     w.Seconds(10);
     const Vec3 cam = chase->transform().position(), t = truck->transform().position();
     EXPECT_LT(cam.x, t.x - 5);  // behind

@@ -17,7 +17,7 @@ TEST(Truck, FullThrottleReachesASaneSpeedAndTheBrakeStopsIt) {
     EXPECT_EQ(truck->wheelCount(), 6);
     EXPECT_EQ(truck->wheelsOnGround(), 6);
     EXPECT_FLOAT_EQ(truck->engineSoundVolume(), truck->idleEngineSoundVolume);
-    truck->throttleInput = 1;
+    truck->controls.throttle = 1;
     w.Seconds(20);
     EXPECT_GT(truck->speedKmh(), 70);
     EXPECT_LE(truck->speedKmh(), truck->topSpeedKmh + 1);
@@ -28,8 +28,8 @@ TEST(Truck, FullThrottleReachesASaneSpeedAndTheBrakeStopsIt) {
     EXPECT_NEAR(truck->transform().position().x, 0, 0.05f);  // straight on
     w.Seconds(20);
     EXPECT_NEAR(truck->speedKmh(), truck->topSpeedKmh, 3);
-    truck->throttleInput = 0;
-    truck->brakeInput = 1;
+    truck->controls.throttle = 0;
+    truck->controls.brake = 1;
     w.Seconds(5);
     EXPECT_LT(truck->speedKmh(), 0.5f);
     EXPECT_EQ(truck->gear(), 1);
@@ -42,8 +42,8 @@ TEST(Truck, ControlSwitchOffIgnoresThrottleAndSteering) {
     truck->controlSwitch = false;
     w.Seconds(1);
     const Vec3 start = truck->transform().position();
-    truck->throttleInput = 1;
-    truck->steerInput = 1;
+    truck->controls.throttle = 1;
+    truck->controls.steer = 1;
     w.Seconds(3);
     EXPECT_LT(glm::length(truck->transform().position() - start), 0.01f);
     EXPECT_EQ(truck->steerAngle(), 0);
@@ -64,12 +64,12 @@ TEST(Truck, BrakeAndHandbrakeHoldItWhateverTheThrottle) {
         TruckController* truck = w.Truck();
         w.Seconds(1);
         const Vec3 start = truck->transform().position();
-        truck->brakeInput = c.brake;
-        truck->handbrakeInput = c.handbrake;
-        truck->throttleInput = 1;
+        truck->controls.brake = c.brake;
+        truck->controls.handbrake = c.handbrake;
+        truck->controls.throttle = 1;
         w.Seconds(3);
         EXPECT_LT(glm::length(truck->transform().position() - start), 0.05f);
-        truck->brakeInput = truck->handbrakeInput = 0;
+        truck->controls.brake = truck->controls.handbrake = 0;
         w.Seconds(2);
         EXPECT_GT(truck->speedKmh(), 5);
     }
@@ -95,7 +95,7 @@ TEST(Truck, ReverseBacksUpSlowly) {
     w.Ground();
     TruckController* truck = w.Truck();
     w.Seconds(1);
-    truck->throttleInput = -1;
+    truck->controls.throttle = -1;
     w.Seconds(8);
     EXPECT_EQ(truck->gear(), -1);
     EXPECT_LT(truck->forwardSpeed(), -3);
@@ -108,18 +108,18 @@ TEST(Truck, SteeringTurnsRightNarrowsWithSpeedAndEasesBack) {
     w.Ground(0, 1200);
     TruckController* truck = w.Truck({0, 0.2f, -550});
     w.Seconds(1);
-    truck->steerInput = 1;
+    truck->controls.steer = 1;
     w.Seconds(1);
     EXPECT_NEAR(truck->steerAngle(), truck->maxSteerAngle, 0.05f);
-    truck->steerInput = 0;
+    truck->controls.steer = 0;
     w.Seconds(0.5);
     EXPECT_EQ(truck->steerAngle(), 0);
-    truck->throttleInput = 1;
+    truck->controls.throttle = 1;
     w.Seconds(25);
     ASSERT_GT(truck->speedKmh(), 75);
     EXPECT_LT(truck->steerLimit(), 15);
     const float heading = truck->transform().eulerAngles().y;
-    truck->steerInput = 1;
+    truck->controls.steer = 1;
     w.Seconds(1);
     EXPECT_LT(truck->steerAngle(), 15);
     EXPECT_GT(truck->steerAngle(), 5);
@@ -136,7 +136,7 @@ TEST(Truck, ATriggerOnTheRoadSeesItPassOnceWithItsTag) {
     physics_test::EventLog* gateLog = w.Log(gate);
     TruckController* truck = w.Truck();
     physics_test::EventLog* truckLog = w.Log(&truck->gameObject());
-    truck->throttleInput = 1;
+    truck->controls.throttle = 1;
     ASSERT_TRUE(w.t.RunUntil([&] { return truck->transform().position().z > 90; }, 30));
     EXPECT_EQ(gateLog->lines, (Lines{"enter Truck", "exit Truck"}));
     EXPECT_EQ(gateLog->triggerTags, (Lines{"Player", "Player"}));
@@ -152,7 +152,7 @@ TEST(Truck, HittingATaggedWallReportsOneCollision) {
     physics_test::EventLog* wallLog = w.Log(wall);
     TruckController* truck = w.Truck();
     physics_test::EventLog* truckLog = w.Log(&truck->gameObject());
-    truck->throttleInput = 0.6f;
+    truck->controls.throttle = 0.6f;
     w.Seconds(12);  // reaches the wall and keeps pushing
     EXPECT_EQ(truckLog->lines, (Lines{"hit Wall Wall"}));
     EXPECT_EQ(wallLog->lines, (Lines{"hit Truck Player"}));
@@ -173,7 +173,7 @@ TEST(Truck, DisablingOrDestroyingItLeavesNoStaleVehicle) {
     EXPECT_EQ(truck->nativeVehicle(), nullptr);
     w.Seconds(1);
     truck->setEnabled(true);
-    truck->throttleInput = 1;
+    truck->controls.throttle = 1;
     w.Seconds(1);
     EXPECT_GT(truck->speedKmh(), 3);
     truck->gameObject().SetActive(false);
@@ -201,14 +201,14 @@ Pose ScriptedDrive() {
     CreateRoadBoxes(w.t.world(), nullptr,
                     {{0, 0, -10}, {0, 0.5f, 60}, {30, 1, 120}, {80, 0, 160}, {150, 0, 170}}, 12);
     TruckController* truck = w.Truck();
-    truck->throttleInput = 1;
+    truck->controls.throttle = 1;
     w.Seconds(4);
-    truck->steerInput = 0.4f;
+    truck->controls.steer = 0.4f;
     w.Seconds(3);
-    truck->steerInput = -0.2f;
-    truck->throttleInput = 0.5f;
+    truck->controls.steer = -0.2f;
+    truck->controls.throttle = 0.5f;
     w.Seconds(3);
-    truck->brakeInput = 0.7f;
+    truck->controls.brake = 0.7f;
     w.Seconds(2);
     return {truck->transform().position(), truck->transform().rotation(), truck->speedKmh()};
 }
@@ -238,7 +238,7 @@ TEST(Truck, EngineSoundFollowsTheVolumesItIsGiven) {
         w.Seconds(1);
         EXPECT_FLOAT_EQ(truck->engineSoundVolume(), c.idle);
         EXPECT_FLOAT_EQ(truck->enginePitch(), 1);
-        truck->throttleInput = 1;
+        truck->controls.throttle = 1;
         w.Seconds(3);
         const float v = truck->engineSoundVolume();
         EXPECT_GE(v, std::min(c.idle, c.max));

@@ -19,7 +19,7 @@ TEST(Completion, BrakesPaysAndUnlocksInOrderFromTheSharedGenerator) {
     f.StartDriving();
     GameManager& gm = *f.gm;
     gm.fuellow->SetActive(true);
-    f.controller()->handbrakeInput = f.controller()->brakeInput = 0;
+    f.controller()->controls.handbrake = f.controller()->controls.brake = 0;
     engine::Random::InitState(77);
     engine::RandomGenerator expected(77);
     const int earning = expected.Range(100, 500), bonus = expected.Range(100, 400);
@@ -31,8 +31,8 @@ TEST(Completion, BrakesPaysAndUnlocksInOrderFromTheSharedGenerator) {
     EXPECT_TRUE(gm.isLevelCompleted);
     EXPECT_FALSE(gm.gamePlayPanel->activeSelf());
     EXPECT_EQ(f.chase->target.get(), nullptr);
-    EXPECT_EQ(f.controller()->handbrakeInput, 1);
-    EXPECT_EQ(f.controller()->brakeInput, 1);
+    EXPECT_EQ(f.controller()->controls.handbrake, 1);
+    EXPECT_EQ(f.controller()->controls.brake, 1);
     EXPECT_FALSE(f.controller()->controlSwitch);
     EXPECT_EQ(gm.earning, earning);
     EXPECT_EQ(gm.bonus, bonus);
@@ -189,8 +189,8 @@ TEST(Failure, LevelFailedWritesTryAgainAndRunsTheFailureSequence) {
     EXPECT_EQ(f.controller()->idleEngineSoundVolume, 0);
     EXPECT_EQ(f.controller()->maxEngineSoundVolume, 0);
     EXPECT_EQ(f.chase->target.get(), nullptr);
-    EXPECT_EQ(f.controller()->handbrakeInput, 1);
-    EXPECT_EQ(f.controller()->brakeInput, 1);
+    EXPECT_EQ(f.controller()->controls.handbrake, 1);
+    EXPECT_EQ(f.controller()->controls.brake, 1);
     EXPECT_FALSE(f.controller()->controlSwitch);
     EXPECT_FALSE(gm.gamePlayPanel->activeSelf());
     EXPECT_FALSE(gm.backGroundMusic->activeSelf());

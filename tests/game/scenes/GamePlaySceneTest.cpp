@@ -169,14 +169,14 @@ TEST(GamePlayScene, DriveToFinishNeedsASpawnedTruckOnARunningLevel) {
     EXPECT_EQ(why, "a level that has ended");
     // the autopilot lets go of an ended level, so the brakes stay on
     p.t.Advance(0.5);
-    EXPECT_EQ(p.controller()->brakeInput, 1);
+    EXPECT_EQ(p.controller()->controls.brake, 1);
 }
 
 TEST(GamePlayScene, OffTheBridgeIntoTheRiverFailsTheLevel) {
     GamePlay p(2);
     p.Start();
     ASSERT_FALSE(Shipped().levels[1].water.empty());
-    p.controller()->throttleInput = 1;
+    p.controller()->controls.throttle = 1;
     const game::WaterSpan bridge = Shipped().levels[1].water[0];
     ASSERT_TRUE(p.t.RunUntil(
         [&] {
@@ -184,7 +184,7 @@ TEST(GamePlayScene, OffTheBridgeIntoTheRiverFailsTheLevel) {
                    (bridge.from + bridge.to) / 2;
         },
         60));
-    p.controller()->steerInput = 1;
+    p.controller()->controls.steer = 1;
     ASSERT_TRUE(p.t.RunUntil([&] { return p.gm->isLevelFailed; }, 10));
     EXPECT_TRUE(p.t.Logged("Water"));
     EXPECT_EQ(p.gm->levelFailedText->text, "TRY AGAIN! ");

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+class TruckController;
+namespace input {
+class PlayerInput;
+struct FrameInput;
+}  // namespace input
+}  // namespace engine
+
+namespace game {
+
+// On every truck of the level: the player drives it, from the input the window publishes, while
+// the level is being played and this is the truck in play. Untouched controls leave the truck to
+// whoever else drives it (the autopilot, a scenario); letting go is passed on once, so the truck
+// does not keep the last input. The on-screen pedals show while the player can drive.
+class PlayerDriving : public engine::Behaviour {
+public:
+    ROADHAUL_BEHAVIOUR(PlayerDriving);
+    // This truck, when the player may drive it now; null otherwise.
+    engine::TruckController* driven() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Drive(engine::input::PlayerInput& input, const engine::input::FrameInput& frame);
+
+    int listener_ = 0;
+    bool driving_ = false;  // the player's input reached the truck last frame
+};
+
+}  // namespace game
