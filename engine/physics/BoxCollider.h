@@ -1,28 +1,20 @@
 #pragma once
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsCollider.h"
 
 namespace engine {
 
-class PhysicsSystem;
-class Rigidbody;
-
 // A box of `size` around `center` in its object's space, scaled by the object's scale. Without a
 // Rigidbody on it or above it the box is static.
-class BoxCollider : public Collider {
+class BoxCollider : public PhysicsCollider {
 public:
     Vec3 size{1, 1, 1};
 
-    Rigidbody* attachedRigidbody() const;
-
-    void OnEnable() override;
-    void OnDisable() override;
-    ~BoxCollider() override;
     const MethodTable& methods() const override;
 
 private:
-    friend class PhysicsSystem;
-    void* rec_ = nullptr;
-    PhysicsSystem* system_ = nullptr;
+    std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
+                                                std::unique_ptr<btTriangleMesh>& triangles) const override;
+    ShapeStamp shapeStamp() const override { return {size, 0}; }
 };
 
 }  // namespace engine
