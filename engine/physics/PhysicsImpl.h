@@ -59,6 +59,7 @@ struct PhysicsSystem::Impl {
     using Pair = physics_detail::Pair;
     using EventType = physics_detail::EventType;
 
+    // The Bullet world, replaced when the active scene unloads.
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
@@ -67,6 +68,7 @@ struct PhysicsSystem::Impl {
     btVector3 gravity{0, btScalar(-9.81), 0};
     btEmptyShape emptyShape;  // bodies without solid colliders
 
+    // The simulated components.
     std::vector<std::unique_ptr<BodyRec>> bodies;              // registration order
     std::vector<std::unique_ptr<ColliderRec>> colliders;       // registration order
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // child shapes a compound may still use
@@ -76,6 +78,7 @@ struct PhysicsSystem::Impl {
     bool scanned = false;
     bool stepping = false;  // wheel rays query during the step; nothing may change then
 
+    // Who touched whom after the last step, and a step's scratch lists.
     std::vector<Pair> triggerPairs, nextTriggerPairs;  // sorted
     std::vector<Pair> contactPairs, nextContactPairs;  // sorted
     std::vector<physics_detail::Contact> contacts;
