@@ -14,7 +14,7 @@ public:
 private:
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
                                                 std::unique_ptr<btTriangleMesh>& triangles) const override;
-    ShapeStamp shapeStamp() const override { return {size, 0}; }
+    ShapeSource shapeSource() const override { return {&size, nullptr}; }
 };
 
 }  // namespace engine

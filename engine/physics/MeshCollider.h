@@ -22,7 +22,7 @@ public:
 private:
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
                                                 std::unique_ptr<btTriangleMesh>& triangles) const override;
-    ShapeStamp shapeStamp() const override { return {Vec3(0, 0, 0), revision_}; }
+    ShapeSource shapeSource() const override { return {nullptr, &revision_}; }
     bool staticSolidOnly() const override { return true; }
 
     std::vector<Vec3> vertices_;

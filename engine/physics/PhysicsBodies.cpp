@@ -87,7 +87,7 @@ void PhysicsSystem::Impl::RebuildBody(BodyRec& b) {
     const GameObject& bodyObject = b.rb->gameObject();
     for (ColliderRec* c : b.children) {
         c->pose = PoseIn(c->col->gameObject(), bodyObject, c->col->center);
-        c->shapeSeen = c->col->shapeStamp();
+        c->built = ReadShape(*c);
         auto s = c->col->MakeShape(c->pose.s, c->triangles);
         s->setUserPointer(c);
         compound->addChildShape(ToBt(c->pose), s.get());
@@ -147,7 +147,7 @@ void PhysicsSystem::Impl::SyncBodies() {
         for (size_t i = 0; i < b.children.size(); ++i) {
             ColliderRec& c = *b.children[i];
             const Pose np = PoseIn(c.col->gameObject(), bodyObject, c.col->center);
-            if (np.s != c.pose.s || c.col->shapeStamp() != c.shapeSeen) {
+            if (np.s != c.pose.s || ShapeChanged(c)) {
                 rebuild = true;
             } else if (!(np == c.pose)) {
                 b.compound->updateChildTransform(static_cast<int>(i), ToBt(np), false);

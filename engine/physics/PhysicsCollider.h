@@ -12,11 +12,11 @@ namespace engine {
 class PhysicsSystem;
 class Rigidbody;
 
-// What the physics system compares step to step to notice that a shape must be built again.
-struct ShapeStamp {
-    Vec3 size{0, 0, 0};
-    uint64_t revision = 0;
-    bool operator==(const ShapeStamp& o) const { return size == o.size && revision == o.revision; }
+// Where the physics system reads what a shape is built from: a size, a count of changes, or both.
+// It compares them every step to notice a shape that must be built again.
+struct ShapeSource {
+    const Vec3* size = nullptr;
+    const uint64_t* revision = nullptr;
 };
 
 // A collider the physics system simulates. It joins the system while enabled and leaves it when
@@ -37,7 +37,9 @@ private:
     // A shape built on triangles hands them over in `triangles`, which must outlive it.
     virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
                                                         std::unique_ptr<btTriangleMesh>& triangles) const = 0;
-    virtual ShapeStamp shapeStamp() const = 0;
+    // Asked once when the collider joins: every collider is checked every step, so its values are
+    // read in place rather than through a call.
+    virtual ShapeSource shapeSource() const = 0;
     // Such a kind is never a trigger nor part of a rigidbody.
     virtual bool staticSolidOnly() const { return false; }
 

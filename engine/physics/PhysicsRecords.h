@@ -32,6 +32,12 @@ struct BodyRec;
 
 enum class Kind : unsigned char { None, Static, Trigger, Child };
 
+// What a shape was built from, read from its ShapeSource.
+struct ShapeStamp {
+    Vec3 size{0, 0, 0};
+    uint64_t revision = 0;
+};
+
 struct ColliderRec : Tagged {
     ColliderRec() : Tagged(false) {}
     PhysicsCollider* col = nullptr;
@@ -41,8 +47,9 @@ struct ColliderRec : Tagged {
     const GameObject* parentSeen = nullptr;  // to notice reparenting
     bool trigger = false;
     bool warned = false;
-    ShapeStamp shapeSeen;  // what the current shape was built from
-    Pose pose;             // world pose of the centre (Static, Trigger) or pose in the body (Child)
+    ShapeSource source;
+    ShapeStamp built;  // what the current shape was built from
+    Pose pose;         // world pose of the centre (Static, Trigger) or pose in the body (Child)
     std::unique_ptr<btTriangleMesh> triangles;  // outlives the shape built on it
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger
@@ -66,6 +73,15 @@ struct BodyRec : Tagged {
     btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};  // before the step: impact speeds
     std::vector<btActionInterface*> actions;
 };
+
+inline ShapeStamp ReadShape(const ColliderRec& c) {
+    return {c.source.size ? *c.source.size : Vec3(0, 0, 0), c.source.revision ? *c.source.revision : 0};
+}
+
+inline bool ShapeChanged(const ColliderRec& c) {
+    return (c.source.size && *c.source.size != c.built.size) ||
+           (c.source.revision && *c.source.revision != c.built.revision);
+}
 
 // ------------------------------------------------------------------------------------------ poses
 

@@ -50,7 +50,7 @@ void PhysicsSystem::Impl::Attach(ColliderRec& c, Kind kind, BodyRec* body) {
 
 void PhysicsSystem::Impl::BuildStandalone(ColliderRec& c, bool solid) {
     c.pose = WorldPose(c.col->gameObject(), c.col->center);
-    c.shapeSeen = c.col->shapeStamp();
+    c.built = ReadShape(c);
     c.shape = c.col->MakeShape(c.pose.s, c.triangles);
     if (!c.shape) return;
     c.shape->setUserPointer(&c);
@@ -131,10 +131,9 @@ void PhysicsSystem::Impl::SyncStandalone(bool statics) {
         ColliderRec& c = *cp;
         if (c.kind != want) continue;
         const Pose np = WorldPose(c.col->gameObject(), c.col->center);
-        const ShapeStamp stamp = c.col->shapeStamp();
-        const bool reshape = !c.object || np.s != c.pose.s || stamp != c.shapeSeen;
+        const bool reshape = !c.object || np.s != c.pose.s || ShapeChanged(c);
         if (reshape) {
-            if (!c.object && stamp == c.shapeSeen) continue;  // still nothing to build
+            if (!c.object && !ShapeChanged(c)) continue;  // still nothing to build
             if (c.inWorld) {
                 dynamics->removeCollisionObject(c.object.get());
                 c.inWorld = false;
@@ -168,6 +167,7 @@ void PhysicsSystem::Register(PhysicsCollider& collider) {
     if (collider.rec_) return;
     auto rec = std::make_unique<ColliderRec>();
     rec->col = &collider;
+    rec->source = collider.shapeSource();
     rec->id = impl_->nextId++;
     collider.rec_ = rec.get();
     collider.system_ = this;

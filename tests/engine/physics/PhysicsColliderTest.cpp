@@ -11,14 +11,20 @@ namespace {
 // A collider kind the physics system knows nothing about: only its shape is its own.
 class BallCollider : public PhysicsCollider {
 public:
-    float radius = 0.5f;
+    void setRadius(float r) {
+        radius_ = r;
+        ++revision_;
+    }
 
 private:
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
                                                 std::unique_ptr<btTriangleMesh>&) const override {
-        return std::make_unique<btSphereShape>(radius * scale.x);
+        return std::make_unique<btSphereShape>(radius_ * scale.x);
     }
-    ShapeStamp shapeStamp() const override { return {Vec3(radius), 0}; }
+    ShapeSource shapeSource() const override { return {nullptr, &revision_}; }
+
+    float radius_ = 0.5f;
+    uint64_t revision_ = 0;
 };
 
 float HitHeight(PhysicsWorld& w, Vec3 above) {
@@ -32,7 +38,7 @@ TEST(PhysicsCollider, AnyKindThatBuildsAShapeIsSimulatedStaticOrOnARigidbodyAndR
     PhysicsWorld w;
     w.Ground();
     auto* dome = w.t.Create("Dome")->AddComponent<BallCollider>();
-    dome->radius = 2;
+    dome->setRadius(2);
     GameObject* ball = w.t.Create("Ball");
     ball->transform().setPosition({10, 3, 0});
     ball->AddComponent<BallCollider>();
@@ -42,7 +48,7 @@ TEST(PhysicsCollider, AnyKindThatBuildsAShapeIsSimulatedStaticOrOnARigidbodyAndR
     EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
     EXPECT_EQ(w.physics->staticColliderCount(), 2u);
     EXPECT_EQ(w.physics->bodyCount(), 1u);
-    dome->radius = 3;
+    dome->setRadius(3);
     w.t.Frame(2);
     EXPECT_NEAR(HitHeight(w, {0, 10, 0}), 3, 0.01f);
     dome->setEnabled(false);
