@@ -1,26 +1,18 @@
 #include "engine/physics/BoxCollider.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/Rigidbody.h"
+#include <algorithm>
+
+#include "engine/physics/PhysicsNative.h"
 
 namespace engine {
 
-Rigidbody* BoxCollider::attachedRigidbody() const {
-    return gameObject().GetComponentInParent<Rigidbody>();
-}
-
-void BoxCollider::OnEnable() {
-    if (auto* s = world().GetSystem<PhysicsSystem>()) s->Register(*this);
-}
-
-void BoxCollider::OnDisable() {
-    if (system_) system_->Unregister(*this);
-}
-
-BoxCollider::~BoxCollider() {
-    if (rec_ && system_) system_->Unregister(*this);
+std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const Vec3& scale,
+                                                         std::unique_ptr<btTriangleMesh>&) const {
+    Vec3 half = glm::abs(size * scale) * 0.5f;
+    half = glm::max(half, Vec3(0.005f));
+    auto box = std::make_unique<btBoxShape>(ToBt(half));
+    box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+    return box;
 }
 
 }  // namespace engine

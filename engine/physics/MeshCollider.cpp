@@ -1,7 +1,6 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsNative.h"
 
 namespace engine {
 
@@ -11,16 +10,22 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     ++revision_;
 }
 
-void MeshCollider::OnEnable() {
-    if (auto* s = world().GetSystem<PhysicsSystem>()) s->Register(*this);
-}
-
-void MeshCollider::OnDisable() {
-    if (system_) system_->Unregister(*this);
-}
-
-MeshCollider::~MeshCollider() {
-    if (rec_ && system_) system_->Unregister(*this);
+std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vec3& scale,
+                                                          std::unique_ptr<btTriangleMesh>& triangles) const {
+    const auto& v = vertices_;
+    const auto& idx = indices_;
+    auto tm = std::make_unique<btTriangleMesh>(true, false);
+    int count = 0;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+        tm->addTriangle(ToBt(v[idx[i]] * scale), ToBt(v[idx[i + 1]] * scale), ToBt(v[idx[i + 2]] * scale),
+                        false);
+        ++count;
+    }
+    if (count == 0) return nullptr;
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true, true);
+    triangles = std::move(tm);
+    return shape;
 }
 
 }  // namespace engine

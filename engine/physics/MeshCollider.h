@@ -2,16 +2,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Physics.h"
+#include "engine/physics/PhysicsCollider.h"
 
 namespace engine {
-
-class PhysicsSystem;
 
 // A static triangle mesh for ground, terrain and road surfaces, in its object's space (offset by
 // `center`, scaled by the object's scale). It is never a trigger and never part of a rigidbody:
 // there it is left out of the simulation with one log line.
-class MeshCollider : public Collider {
+class MeshCollider : public PhysicsCollider {
 public:
     ROADHAUL_BEHAVIOUR(MeshCollider);
     // Triangles as index triples into `vertices`; indices out of range drop their triangle.
@@ -20,14 +18,12 @@ public:
     const std::vector<uint32_t>& indices() const { return indices_; }
     uint64_t revision() const { return revision_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
-    ~MeshCollider() override;
-
 private:
-    friend class PhysicsSystem;
-    void* rec_ = nullptr;
-    PhysicsSystem* system_ = nullptr;
+    std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
+                                                std::unique_ptr<btTriangleMesh>& triangles) const override;
+    ShapeSource shapeSource() const override { return {nullptr, &revision_}; }
+    bool staticSolidOnly() const override { return true; }
+
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> indices_;
     uint64_t revision_ = 0;

@@ -3,15 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/physics/PhysicsCollider.h"
 #include "engine/physics/PhysicsNative.h"
 
 namespace engine {
 
-class BoxCollider;
-class Collider;
-class GameObject;
-class MeshCollider;
 class Rigidbody;
 
 namespace physics_detail {
@@ -34,20 +32,24 @@ struct BodyRec;
 
 enum class Kind : unsigned char { None, Static, Trigger, Child };
 
+// What a shape was built from, read from its ShapeSource.
+struct ShapeStamp {
+    Vec3 size{0, 0, 0};
+    uint64_t revision = 0;
+};
+
 struct ColliderRec : Tagged {
     ColliderRec() : Tagged(false) {}
-    Collider* col = nullptr;
-    BoxCollider* box = nullptr;
-    MeshCollider* mesh = nullptr;
+    PhysicsCollider* col = nullptr;
     uint64_t id = 0;
     Kind kind = Kind::None;
     BodyRec* body = nullptr;                 // Child or Trigger on a rigidbody
     const GameObject* parentSeen = nullptr;  // to notice reparenting
     bool trigger = false;
     bool warned = false;
-    Vec3 size{0, 0, 0};
-    uint64_t meshRevision = 0;
-    Pose pose;  // world pose of the centre (Static, Trigger) or pose in the body (Child)
+    ShapeSource source;
+    ShapeStamp built;  // what the current shape was built from
+    Pose pose;         // world pose of the centre (Static, Trigger) or pose in the body (Child)
     std::unique_ptr<btTriangleMesh> triangles;  // outlives the shape built on it
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger
@@ -71,6 +73,69 @@ struct BodyRec : Tagged {
     btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};  // before the step: impact speeds
     std::vector<btActionInterface*> actions;
 };
+
+inline ShapeStamp ReadShape(const ColliderRec& c) {
+    return {c.source.size ? *c.source.size : Vec3(0, 0, 0), c.source.revision ? *c.source.revision : 0};
+}
+
+inline bool ShapeChanged(const ColliderRec& c) {
+    return (c.source.size && *c.source.size != c.built.size) ||
+           (c.source.revision && *c.source.revision != c.built.revision);
+}
+
+// ------------------------------------------------------------------------------------------ poses
+
+// Composed from local values only, so an unmoved object gives the same bits every step.
+inline Pose WorldPose(const GameObject& o, const Vec3& offset) {
+    Pose r;
+    r.p = offset;
+    for (const GameObject* g = &o; g; g = g->parent()) {
+        const Transform& t = g->transform();
+        r.p = t.localRotation * (t.localScale * r.p) + t.localPosition;
+        r.q = t.localRotation * r.q;
+        r.s = t.localScale * r.s;
+    }
+    return r;
+}
+
+inline Vec3 LossyScale(const GameObject& o) {
+    Vec3 s{1, 1, 1};
+    for (const GameObject* g = &o; g; g = g->parent()) s *= g->transform().localScale;
+    return s;
+}
+
+// The pose of `offset` in `o`'s space, seen from `body` (an ancestor or `o` itself). It does not
+// change while the body moves, so compound children are rebuilt only when they really move.
+inline Pose PoseIn(const GameObject& o, const GameObject& body, const Vec3& offset) {
+    Pose r;
+    r.p = offset;
+    r.s = Vec3(1, 1, 1);
+    for (const GameObject* g = &o; g && g != &body; g = g->parent()) {
+        const Transform& t = g->transform();
+        r.p = t.localRotation * (t.localScale * r.p) + t.localPosition;
+        r.q = t.localRotation * r.q;
+        r.s = t.localScale * r.s;
+    }
+    const Vec3 bs = LossyScale(body);
+    r.p *= bs;
+    r.s *= bs;
+    return r;
+}
+
+inline btTransform ToBt(const Pose& p) {
+    return btTransform(engine::ToBt(p.q), engine::ToBt(p.p));
+}
+
+// The collider a Bullet object stands for; on a rigidbody, its compound child `childIndex`.
+inline ColliderRec* Resolve(const btCollisionObject* o, int childIndex) {
+    auto* tag = static_cast<Tagged*>(o->getUserPointer());
+    if (!tag) return nullptr;
+    if (!tag->isBody) return static_cast<ColliderRec*>(tag);
+    auto* b = static_cast<BodyRec*>(tag);
+    if (b->children.empty()) return nullptr;
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) return b->children[childIndex];
+    return b->children.front();
+}
 
 }  // namespace physics_detail
 }  // namespace engine

@@ -12,6 +12,7 @@ class btActionInterface;
 namespace engine {
 
 class Collider;
+class PhysicsCollider;
 class Rigidbody;
 
 struct RaycastHit {
@@ -60,8 +61,8 @@ public:
     // Called by the components' OnEnable and OnDisable.
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
-    void Register(Collider& collider);
-    void Unregister(Collider& collider);
+    void Register(PhysicsCollider& collider);
+    void Unregister(PhysicsCollider& collider);
 
     struct Impl;
 

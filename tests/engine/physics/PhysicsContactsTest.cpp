@@ -8,6 +8,13 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// Pushes its rigidbody along +X every fixed step.
+class Pusher : public Behaviour {
+public:
+    float force = 0;
+    void FixedUpdate() override { gameObject().GetComponent<Rigidbody>()->AddForce({force, 0, 0}); }
+};
+
 // Triggers A (x -2..2) and B (x 1..5) overlap; a kinematic 1 m cube is walked along X.
 struct TwoTriggers {
     PhysicsWorld w;
@@ -25,6 +32,44 @@ struct TwoTriggers {
 };
 
 }  // namespace
+
+TEST(Physics, SolidContactReportsOneEnterToBothSidesWithTags) {
+    PhysicsWorld w;
+    GameObject* wall = w.Box("Wall", {5, 0, 0}, {1, 4, 4});
+    wall->tag = "Wall";
+    Rigidbody* rb = w.Body("Crate", {0, 0, 0});
+    rb->useGravity = false;
+    rb->gameObject().tag = "Player";
+    rb->gameObject().AddComponent<Pusher>()->force = 1;
+    EventLog* wallLog = w.Log(wall);
+    EventLog* crateLog = w.Log(&rb->gameObject());
+    rb->setVelocity({4, 0, 0});
+    w.t.Advance(3);  // 4 m to go at 4 m/s + 1 m/s^2: hits at 4.9 m/s, then keeps pressing
+    EXPECT_EQ(crateLog->lines, (Lines{"hit Wall Wall"}));
+    EXPECT_EQ(wallLog->lines, (Lines{"hit Crate Player"}));
+    EXPECT_NEAR(crateLog->lastHit.point.x, 4.5f, 0.1f);
+    EXPECT_NEAR(crateLog->lastHit.relativeVelocity.x, -4.9f, 0.3f);
+    EXPECT_NEAR(wallLog->lastHit.relativeVelocity.x, 4.9f, 0.3f);
+    EXPECT_NEAR(rb->transform().position().x, 4, 0.05f);
+}
+
+TEST(Physics, TriggersOnARigidbodyMeetStaticColliders) {
+    PhysicsWorld w;
+    GameObject* probe = w.t.Create("Probe");
+    probe->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* sensor = w.Box("Sensor", {0, 0, 2}, Vec3(1), true, probe);
+    GameObject* post = w.Box("Post", {6, 0, 2}, Vec3(1));
+    EventLog* probeLog = w.Log(probe);
+    EventLog* sensorLog = w.Log(sensor);
+    EventLog* postLog = w.Log(post);
+    for (float x = 0; x <= 12; x += 0.25f) {
+        probe->transform().setPosition({x, 0, 0});
+        w.t.Frame(2);
+    }
+    EXPECT_EQ(postLog->lines, (Lines{"enter Sensor", "exit Sensor"}));
+    EXPECT_EQ(probeLog->lines, (Lines{"enter Post", "exit Post"}));
+    EXPECT_EQ(sensorLog->lines, probeLog->lines);
+}
 
 TEST(Triggers, OverlappingTriggersReportTheirOwnEntersAndExits) {
     TwoTriggers s;
