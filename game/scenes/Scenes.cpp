@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsObject.h"
+#include "game/common/Sounds.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
@@ -40,6 +41,7 @@ void BuildSplash(World& w) {
 }  // namespace
 
 void SetUpWorld(World& world, bool /*headless*/) {
+    RegisterSounds(world);
     world.RegisterScene({"boot", BuildBoot});
     world.RegisterScene({"Splash", BuildSplash});
     world.RegisterScene({"Main Menu", [](World& w) {
