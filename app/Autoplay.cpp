@@ -10,11 +10,11 @@
 #include "game/common/SceneNames.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelRoad.h"
-#include "game/scenes/GamePlayScene.h"
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/TruckInfoScript.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
+#include "game/scenes/GamePlayScene.h"
 
 namespace app {
 

@@ -84,7 +84,7 @@ int RunGame(const Options& options) {
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
 
-    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir() : o.dataDir;
+    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
                                                                        : engine::Locale::FromName(o.locale)));

@@ -26,6 +26,9 @@ struct Options {
     bool virtualTime = false;  // a fixed step given: windowed runs take it too, unthrottled
 };
 
+// The game's folder in the user's data folder (engine::DefaultDataDir).
+inline constexpr const char* kDataFolderName = "roadhaul";
+
 // Builds the game's World from the options, runs it and returns the process exit code.
 int RunGame(const Options& options);
 

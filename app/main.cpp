@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // a second game on the same folder would overwrite the first one's progress
-    if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir();
+    if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir(app::kDataFolderName);
     engine::DataFolderLock lock(o.dataDir);
     if (lock.state() == engine::DataFolderLock::State::Busy) {
         std::cerr << "roadhaul: the data folder " << o.dataDir << " is in use by another roadhaul"

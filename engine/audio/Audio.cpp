@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::Play() {
     playing_ = true;
-    startedAt_ = World::Current().time().unscaledTime;
+    startedAt_ = Time::unscaledTime();
     ++playCount_;
     Audio().mixer->Play(*this);
 }
@@ -63,7 +64,7 @@ void AudioSource::PlayOneShot(const ClipRef& c, float volumeScale) {
 bool AudioSource::isPlaying() const {
     if (!playing_ || !clip) return false;
     if (loop) return true;
-    const double elapsed = World::Current().time().unscaledTime - startedAt_;
+    const double elapsed = Time::unscaledTime() - startedAt_;
     return elapsed * std::max(pitch, 0.01f) < clip->length;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <map>
 
 #include "engine/core/World.h"
@@ -31,7 +30,7 @@ struct Noise {
     }
 };
 
-enum class Wave { Sine, Triangle, Square, Saw, Pulse25 };
+using Wave = Synth::Wave;
 
 float Osc(Wave w, float phase) {  // phase in cycles
     const float p = phase - std::floor(phase);
@@ -108,7 +107,23 @@ struct Track {
     }
 };
 
-std::shared_ptr<AudioClip> Finish(const std::string& name, std::vector<float> s, float peak) {
+struct SynthClips {
+    std::map<std::string, Synth::Maker> makers;
+    std::map<std::string, ClipRef> made;
+};
+
+SynthClips& ClipsOf(World& w) {
+    auto* clips = w.GetService<SynthClips>();
+    if (!clips) {
+        w.SetService(std::make_shared<SynthClips>());
+        clips = w.GetService<SynthClips>();
+    }
+    return *clips;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Synth::MakeClip(const std::string& name, std::vector<float> s, float peak) {
     float m = 0;
     for (float v : s) m = std::max(m, std::fabs(v));
     if (m > 0)
@@ -122,14 +137,14 @@ std::shared_ptr<AudioClip> Finish(const std::string& name, std::vector<float> s,
 
 // ---- interface and effects
 
-std::vector<float> Click(float hz, float seconds) {
+std::vector<float> Synth::Click(float hz, float seconds) {
     Track t(seconds);
     t.Pluck(0, seconds, hz, 1, Wave::Sine, 90);
     t.Hiss(0, 0.01f, 0.4f, 400, 1, 5);
     return t.s;
 }
 
-std::vector<float> PlaySound() {
+std::vector<float> Synth::Arpeggio() {
     Track t(0.5f);
     const float notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i)
@@ -137,14 +152,14 @@ std::vector<float> PlaySound() {
     return t.s;
 }
 
-std::vector<float> TypeTick() {
+std::vector<float> Synth::Tick() {
     Track t(0.03f);
     t.Hiss(0, 0.03f, 1, 160, 0.5f, 9);
     t.Pluck(0, 0.03f, 3200, 0.3f, Wave::Sine, 200);
     return t.s;
 }
 
-std::vector<float> Star() {
+std::vector<float> Synth::Chime() {
     Track t(0.8f);
     t.Pluck(0, 0.8f, MidiHz(91), 0.6f, Wave::Sine, 6);
     t.Pluck(0.06f, 0.74f, MidiHz(96), 0.5f, Wave::Sine, 7);
@@ -152,14 +167,14 @@ std::vector<float> Star() {
     return t.s;
 }
 
-std::vector<float> TruckSelect() {
+std::vector<float> Synth::TwoTone() {
     Track t(0.2f);
     t.Tone(0, 0.05f, MidiHz(67), 0.5f, Wave::Triangle, 0.003f, 0.03f);
     t.Tone(0.06f, 0.06f, MidiHz(74), 0.5f, Wave::Triangle, 0.003f, 0.06f);
     return t.s;
 }
 
-std::vector<float> Cash() {
+std::vector<float> Synth::Coins() {
     Track t(0.7f);
     t.Pluck(0, 0.7f, MidiHz(88), 0.5f, Wave::Square, 9);
     t.Pluck(0.08f, 0.62f, MidiHz(95), 0.5f, Wave::Square, 9);
@@ -167,8 +182,7 @@ std::vector<float> Cash() {
     return t.s;
 }
 
-// An air horn: detuned saws in a chord, darkened by a one-pole low-pass.
-std::vector<float> Horn(const std::vector<float>& hz, float seconds) {
+std::vector<float> Synth::Horn(const std::vector<float>& hz, float seconds) {
     Track t(seconds);
     for (size_t i = 0; i < hz.size(); ++i) {
         t.Tone(0, seconds - 0.08f, hz[i], 0.5f, Wave::Saw, 0.03f, 0.08f);
@@ -179,8 +193,8 @@ std::vector<float> Horn(const std::vector<float>& hz, float seconds) {
     return t.s;
 }
 
-// A diesel at idle: firing pulses at 15 Hz with harmonics, whole cycles in one second so it loops.
-std::vector<float> Engine() {
+// Firing pulses at 15 Hz with harmonics: whole cycles in one second, so it loops.
+std::vector<float> Synth::DieselIdle() {
     Track t(1.0f, true);
     Noise noise(77);
     float lp = 0;
@@ -197,20 +211,7 @@ std::vector<float> Engine() {
 
 // ---- music
 
-struct Song {
-    float bpm;
-    int root;                 // midi note of the key
-    std::vector<int> scale;   // semitones
-    std::vector<int> chords;  // scale degree of each bar's chord
-    int bars;
-    uint32_t seed;
-    Wave lead;
-    bool drums;
-    bool pad;
-    float melodyDensity;  // share of eighths that sound
-};
-
-std::vector<float> Music(const Song& song) {
+std::vector<float> Synth::Music(const Song& song) {
     const float beat = 60.0f / song.bpm;
     Track t(song.bars * 4 * beat, true);
     Noise rng(song.seed);
@@ -258,11 +259,20 @@ std::vector<float> Music(const Song& song) {
     return t.s;
 }
 
-const std::vector<int> kMajor = {0, 2, 4, 5, 7, 9, 11};
-const std::vector<int> kMinor = {0, 2, 3, 5, 7, 8, 10};
-const std::vector<int> kPentatonic = {0, 2, 4, 7, 9};
+const std::vector<int>& Synth::Major() {
+    static const std::vector<int> scale = {0, 2, 4, 5, 7, 9, 11};
+    return scale;
+}
+const std::vector<int>& Synth::Minor() {
+    static const std::vector<int> scale = {0, 2, 3, 5, 7, 8, 10};
+    return scale;
+}
+const std::vector<int>& Synth::Pentatonic() {
+    static const std::vector<int> scale = {0, 2, 4, 7, 9};
+    return scale;
+}
 
-std::vector<float> Jingle(bool won) {
+std::vector<float> Synth::Jingle(bool won) {
     Track t(won ? 1.8f : 1.6f);
     if (won) {
         const float notes[] = {60, 64, 67, 72};
@@ -282,100 +292,32 @@ std::vector<float> Jingle(bool won) {
     return t.s;
 }
 
-using Maker = std::function<std::shared_ptr<AudioClip>(const std::string&)>;
+// ---- the World's named clips
 
-const std::map<std::string, Maker>& Makers() {
-    static const std::map<std::string, Maker> table = {
-        {"Click", [](auto& n) { return Finish(n, Click(1800, 0.05f), 0.7f); }},
-        {"Settings click", [](auto& n) { return Finish(n, Click(1100, 0.06f), 0.7f); }},
-        {"Play", [](auto& n) { return Finish(n, PlaySound(), 0.7f); }},
-        {"Type", [](auto& n) { return Finish(n, TypeTick(), 0.5f); }},
-        {"Star", [](auto& n) { return Finish(n, Star(), 0.7f); }},
-        {"Truck select", [](auto& n) { return Finish(n, TruckSelect(), 0.7f); }},
-        {"Cash", [](auto& n) { return Finish(n, Cash(), 0.7f); }},
-        {"Horn 1",
-         [](auto& n) {
-             return Finish(n, Horn({185, 233}, 1.0f), 0.8f);
-         }},
-        {"Horn 2",
-         [](auto& n) {
-             return Finish(n, Horn({277, 349, 415}, 1.2f), 0.8f);
-         }},
-        {"Engine", [](auto& n) { return Finish(n, Engine(), 0.6f); }},
-        {"Radio 1",
-         [](auto& n) {
-             return Finish(n, Music({124, 57, kMinor, {0, 5, 2, 6}, 8, 11, Wave::Square, true, false, 0.8f}),
-                           0.6f);
-         }},
-        {"Radio 2",
-         [](auto& n) {
-             return Finish(
-                 n, Music({100, 62, kPentatonic, {0, 3, 1, 2}, 8, 23, Wave::Triangle, true, false, 0.6f}),
-                 0.6f);
-         }},
-        {"Radio 3",
-         [](auto& n) {
-             return Finish(n, Music({140, 64, kMajor, {0, 4, 5, 3}, 8, 37, Wave::Pulse25, true, false, 0.9f}),
-                           0.6f);
-         }},
-        {"Background music",
-         [](auto& n) {
-             return Finish(n, Music({96, 55, kMajor, {0, 5, 3, 4}, 8, 41, Wave::Triangle, true, true, 0.45f}),
-                           0.5f);
-         }},
-        // the names the scenes give their music
-        {"Highway",
-         [](auto& n) {
-             return Finish(n, Music({96, 55, kMajor, {0, 5, 3, 4}, 8, 41, Wave::Triangle, true, true, 0.45f}),
-                           0.5f);
-         }},
-        {"Radio music",
-         [](auto& n) {
-             return Finish(n, Music({124, 57, kMinor, {0, 5, 2, 6}, 8, 11, Wave::Square, true, false, 0.8f}),
-                           0.6f);
-         }},
-        {"Menu music",
-         [](auto& n) {
-             return Finish(n, Music({84, 60, kMajor, {0, 3, 5, 4}, 8, 53, Wave::Sine, false, true, 0.5f}),
-                           0.5f);
-         }},
-        {"Level complete", [](auto& n) { return Finish(n, Jingle(true), 0.8f); }},
-        {"Level failed", [](auto& n) { return Finish(n, Jingle(false), 0.8f); }},
-    };
-    return table;
+void Synth::Register(World& world, const std::string& name, Maker maker) {
+    SynthClips& clips = ClipsOf(world);
+    clips.makers[name] = std::move(maker);
+    clips.made.erase(name);
 }
 
-struct SynthCache {
-    std::map<std::string, ClipRef> clips;
-};
-
-}  // namespace
-
-const std::vector<std::string>& Synth::Names() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> out;
-        for (const auto& [name, make] : Makers()) out.push_back(name);
-        return out;
-    }();
-    return names;
+std::vector<std::string> Synth::Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, make] : ClipsOf(World::Current()).makers) out.push_back(name);
+    return out;
 }
 
 std::shared_ptr<AudioClip> Synth::Generate(const std::string& name) {
-    auto it = Makers().find(name);
-    return it == Makers().end() ? nullptr : it->second(name);
+    const SynthClips& clips = ClipsOf(World::Current());
+    auto it = clips.makers.find(name);
+    return it == clips.makers.end() ? nullptr : it->second(name);
 }
 
 ClipRef Synth::Clip(const std::string& name) {
-    World& w = World::Current();
-    auto* cache = w.GetService<SynthCache>();
-    if (!cache) {
-        w.SetService(std::make_shared<SynthCache>());
-        cache = w.GetService<SynthCache>();
-    }
-    auto it = cache->clips.find(name);
-    if (it != cache->clips.end()) return it->second;
+    SynthClips& clips = ClipsOf(World::Current());
+    auto it = clips.made.find(name);
+    if (it != clips.made.end()) return it->second;
     ClipRef clip = Generate(name);
-    if (clip) cache->clips[name] = clip;
+    if (clip) clips.made[name] = clip;
     return clip;
 }
 

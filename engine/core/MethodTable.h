@@ -11,13 +11,13 @@ namespace engine {
 class Behaviour;
 
 // The one argument an operation reached by name may take (set in the editor on a button,
-// passed by a timeline or by the scenario runner).
+// passed by a signal track or by the scenario runner).
 using MethodArg = std::variant<std::monostate, int, std::string>;
 
 enum class ArgKind { None, Int, String };
 
-// A class's operations that can be reached by name: delayed calls, buttons, timeline
-// signals and the scenario runner's `call`. One static table per behaviour class.
+// A class's operations that can be reached by name: delayed calls, buttons, the
+// signals of a signal track and the scenario runner's `call`. One static table per behaviour class.
 class MethodTable {
 public:
     struct Method {

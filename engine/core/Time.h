@@ -17,6 +17,7 @@ struct TimeState {
 };
 
 // The clocks of the current World. Inside FixedUpdate, deltaTime is the fixed step.
+// Components read game time here; code that holds a World and is no component reads world.time().
 class Time {
 public:
     static float deltaTime();

@@ -91,7 +91,7 @@ std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
     auto state = std::make_shared<Locale::State>();
     state->name = resolved.getName();
 
-    // Digits stay Latin whatever the culture's default numbering system, as .NET prints them.
+    // Digits are always 0-9 (the "latn" numbering system), whatever the culture's default.
     icu::Locale loc = resolved;
     {
         UErrorCode status = U_ZERO_ERROR;
@@ -110,7 +110,8 @@ std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
                 Utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
     }
 
-    // Grouping from 1000 on, even where CLDR waits for five digits (es, pl), as .NET's N0 does.
+    // Whole numbers grouped from 1000 on in every culture, even where CLDR waits for five digits
+    // (es, pl): 1.234 in Spanish.
     state->number = icu::number::NumberFormatter::withLocale(loc)
                         .precision(icu::number::Precision::integer())
                         .grouping(UNUM_GROUPING_ON_ALIGNED);

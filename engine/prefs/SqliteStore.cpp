@@ -497,10 +497,10 @@ DataFolderLock::~DataFolderLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string DefaultDataDir() {
+std::string DefaultDataDir(const std::string& folder) {
     // relative values are invalid by the XDG base directory rules
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return JoinPath(xdg, "roadhaul");
+    if (xdg && xdg[0] == '/') return JoinPath(xdg, folder);
     std::string home;
     if (const char* h = std::getenv("HOME"); h && h[0]) {
         home = h;
@@ -512,7 +512,7 @@ std::string DefaultDataDir() {
             home = found->pw_dir;
     }
     if (home.empty()) return {};
-    return JoinPath(home, ".local/share/roadhaul");
+    return JoinPath(home, ".local/share/" + folder);
 }
 
 }  // namespace engine

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-// Where saved progress lives unless told otherwise: $XDG_DATA_HOME/roadhaul, else
-// $HOME/.local/share/roadhaul; empty when no home folder can be found.
-std::string DefaultDataDir();
+// Where a program's saved data lives unless told otherwise: $XDG_DATA_HOME/<folder>, else
+// $HOME/.local/share/<folder>; empty when no home folder can be found.
+std::string DefaultDataDir(const std::string& folder);
 
 // Saved values in <data dir>/progress.db (SQLite, WAL, synchronous=FULL). Reads are served from
 // memory; every change is committed before Set or Delete returns (in a batch, before EndBatch).

@@ -1,7 +1,7 @@
 #include "engine/render/RichText.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
 #include <map>
 
 namespace engine::render {
@@ -16,7 +16,9 @@ std::optional<Vec4> ParseColor(const std::string& raw) {
         for (char c : hex)
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
         auto byte = [&](size_t i) {
-            return float(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16)) / 255.0f;
+            unsigned value = 0;
+            std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+            return float(value) / 255.0f;
         };
         return Vec4(byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 1.0f);
     }

@@ -6,7 +6,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/core/World.h"
 
 namespace engine {
 
@@ -132,7 +131,7 @@ std::string TweenTextAt(std::string_view from, std::string_view to, float progre
 void TextTween::Restart() {
     elapsed_ = 0;
     playing_ = true;
-    random_.Seed(Fnv(endText, owner() ? world().time().frameCount : 0));
+    random_.Seed(Fnv(endText, owner() ? Time::frameCount() : 0));
     if (!(duration > 0)) Complete();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsNative.h"
@@ -150,7 +151,7 @@ bool TruckController::EnsureVehicle() {
 
 void TruckController::FixedUpdate() {
     if (!EnsureVehicle()) return;
-    Drive(world().time().fixedDeltaTime);
+    Drive(Time::fixedDeltaTime());
 }
 
 float TruckController::GearTopSpeed(int g) const {

@@ -26,5 +26,4 @@ void EngineSound::LateUpdate() {
     if (!source->isPlaying()) source->Play();
 }
 
-
 }  // namespace game

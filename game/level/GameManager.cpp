@@ -88,8 +88,8 @@ int NearestIndex(int index, size_t count, const std::string& what, int shownBase
 std::string FloatText(float value, std::string_view decimalSeparator) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "\u221E" : "-\u221E";
-    // the shortest digits that read back as the same float, laid out as .NET's general form: plain
-    // from 1E-04 up to 9 whole digits, scientific beyond
+    // the shortest digits that read back as the same float; plain from 1E-04 up to 9 whole digits,
+    // beyond that one digit before the separator and an exponent of at least two digits (1.5E+09)
     char buf[32];
     const auto result = std::to_chars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific);
     const std::string_view sci(buf, static_cast<size_t>(result.ptr - buf));  // "9.05e+01"

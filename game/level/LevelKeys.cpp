@@ -48,5 +48,4 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
     }
 }
 
-
 }  // namespace game

@@ -37,5 +37,4 @@ void PlayerDriving::Drive(engine::input::PlayerInput& input, const engine::input
     driving_ = truck && frame.drive.active();
 }
 
-
 }  // namespace game

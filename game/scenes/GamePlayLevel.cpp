@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RoadColliders.h"
-#include "engine/timeline/Timeline.h"
+#include "engine/timeline/SignalTrack.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelRoad.h"
@@ -196,11 +196,11 @@ struct LevelBuild {
         auto* receiver = cutScene->AddComponent<TimeLine>();
         receiver->chr1 = attendant;
         receiver->chr2 = waving;
-        auto* timeline = cutScene->AddComponent<engine::Timeline>();
-        timeline->AddSignal(0, receiver, "finishPointOff");
-        timeline->AddSignal(1.5, receiver, "ChtrOff");
-        timeline->AddSignal(3, receiver, "CameraOff");
-        timeline->AddSignal(3.5, receiver, "finishCutSceneOff");
+        auto* track = cutScene->AddComponent<engine::SignalTrack>();
+        track->AddSignal(0, receiver, "finishPointOff");
+        track->AddSignal(1.5, receiver, "ChtrOff");
+        track->AddSignal(3, receiver, "CameraOff");
+        track->AddSignal(3.5, receiver, "finishCutSceneOff");
     }
 
     void FuelStations() {

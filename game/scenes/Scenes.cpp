@@ -5,6 +5,7 @@
 #include "game/ads/AdsObject.h"
 #include "game/ads/AdsOverlay.h"
 #include "game/common/SceneNames.h"
+#include "game/common/Sounds.h"
 #include "game/common/WidgetKit.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
@@ -42,6 +43,7 @@ void BuildSplash(World& w) {
 }  // namespace
 
 void SetUpWorld(World& world, bool /*headless*/) {
+    RegisterSounds(world);
     world.RegisterScene({scenes::kBoot, BuildBoot});
     world.RegisterScene({scenes::kSplash, BuildSplash});
     world.RegisterScene({scenes::kMainMenu, [](World& w) {

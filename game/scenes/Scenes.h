@@ -7,8 +7,8 @@ class World;
 
 namespace game {
 
-// Registers the scenes in build order, the game's systems and the ads drawn over the screen on a
-// fresh World.
+// Registers the game's sounds, its scenes in build order, its systems and the ads drawn over the
+// screen on a fresh World.
 void SetUpWorld(engine::World& world, bool headless);
 
 // The first fault of the content files, or empty when the game can be built from them.

@@ -440,14 +440,14 @@ TEST(DefaultDataDir, FollowsXdgThenHome) {
         return v ? std::optional<std::string>(v) : std::nullopt;
     };
     const auto xdgWas = keep("XDG_DATA_HOME"), homeWas = keep("HOME");
-    for (Case c : {Case{"/data/xdg", "/home/p", "/data/xdg/roadhaul"},
-                   Case{"/data/xdg/", "/home/p", "/data/xdg/roadhaul"},
-                   Case{nullptr, "/home/p", "/home/p/.local/share/roadhaul"},
-                   Case{"", "/home/p", "/home/p/.local/share/roadhaul"},
-                   Case{"relative/dir", "/home/p", "/home/p/.local/share/roadhaul"}}) {
+    for (Case c :
+         {Case{"/data/xdg", "/home/p", "/data/xdg/a-game"}, Case{"/data/xdg/", "/home/p", "/data/xdg/a-game"},
+          Case{nullptr, "/home/p", "/home/p/.local/share/a-game"},
+          Case{"", "/home/p", "/home/p/.local/share/a-game"},
+          Case{"relative/dir", "/home/p", "/home/p/.local/share/a-game"}}) {
         c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
         ::setenv("HOME", c.home, 1);
-        EXPECT_EQ(engine::DefaultDataDir(), c.want) << (c.xdg ? c.xdg : "unset");
+        EXPECT_EQ(engine::DefaultDataDir("a-game"), c.want) << (c.xdg ? c.xdg : "unset");
     }
     const auto restore = [](const char* name, const std::optional<std::string>& v) {
         v ? ::setenv(name, v->c_str(), 1) : ::unsetenv(name);

@@ -5,7 +5,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/common/LoadingRoutine.h"
 
-
 namespace {
 
 engine::Slider* Bar(engine::World& w) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Widgets.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
-#include "engine/timeline/Timeline.h"
+#include "engine/timeline/SignalTrack.h"
 
 using namespace engine;
 using engine::testing::TestWorld;
@@ -39,14 +39,14 @@ struct CutScene {
     TestWorld t{0.0625};
     GameObject* scene = nullptr;
     Receiver* receiver = nullptr;
-    Timeline* timeline = nullptr;
-    uint64_t first = 0;  // the frame of the timeline's first update
+    SignalTrack* track = nullptr;
+    uint64_t first = 0;  // the frame of the track's first update
 
     CutScene() {
         scene = t.Create("CutScene");
         scene->SetActive(false);
         receiver = t.Create("Director")->AddComponent<Receiver>();
-        timeline = scene->AddComponent<Timeline>();
+        track = scene->AddComponent<SignalTrack>();
     }
     void Show() {
         scene->SetActive(true);
@@ -60,31 +60,31 @@ struct CutScene {
 }  // namespace
 
 // The list is sent by time whatever order it was written in; equal times keep list order.
-TEST(Timeline, PlaysWhenItsObjectBecomesActiveAndSendsEachSignalAtItsTime) {
+TEST(SignalTrack, PlaysWhenItsObjectBecomesActiveAndSendsEachSignalAtItsTime) {
     CutScene c;
-    c.timeline->AddSignal(0.25, c.receiver, "B");
-    c.timeline->AddSignal(0, c.receiver, "A");
-    c.timeline->AddSignal(0.125, c.receiver, "Say", std::string("half"));
-    c.timeline->AddSignal(0.25, c.receiver, "A");
+    c.track->AddSignal(0.25, c.receiver, "B");
+    c.track->AddSignal(0, c.receiver, "A");
+    c.track->AddSignal(0.125, c.receiver, "Say", std::string("half"));
+    c.track->AddSignal(0.25, c.receiver, "A");
     int stops = 0;
-    c.timeline->stopped.Add([&] { ++stops; });
+    c.track->stopped.Add([&] { ++stops; });
     c.t.Frame(8);
     EXPECT_TRUE(c.receiver->got.empty());
-    EXPECT_FALSE(c.timeline->isPlaying());
+    EXPECT_FALSE(c.track->isPlaying());
 
     c.Show();
-    EXPECT_TRUE(c.timeline->isPlaying());
+    EXPECT_TRUE(c.track->isPlaying());
     c.t.Frame(8);
     EXPECT_EQ(c.receiver->got,
               (std::vector<std::string>{c.At("A", 0), c.At("half", 2), c.At("B", 4), c.At("A", 4)}));
-    EXPECT_FALSE(c.timeline->isPlaying());
+    EXPECT_FALSE(c.track->isPlaying());
     EXPECT_EQ(stops, 1);
 }
 
-TEST(Timeline, HidingStopsItAndShowingAgainPlaysFromTheStart) {
+TEST(SignalTrack, HidingStopsItAndShowingAgainPlaysFromTheStart) {
     CutScene c;
-    c.timeline->AddSignal(0, c.receiver, "A");
-    c.timeline->AddSignal(0.25, c.receiver, "B");
+    c.track->AddSignal(0, c.receiver, "A");
+    c.track->AddSignal(0.25, c.receiver, "B");
     c.Show();
     c.t.Frame(2);
     c.scene->SetActive(false);
@@ -96,11 +96,11 @@ TEST(Timeline, HidingStopsItAndShowingAgainPlaysFromTheStart) {
     EXPECT_EQ(c.receiver->got, (std::vector<std::string>{c.At("A", 0), c.At("B", 4)}));
 }
 
-TEST(Timeline, RunsInGameTimeUnlessToldToUseRealTime) {
+TEST(SignalTrack, RunsInGameTimeUnlessToldToUseRealTime) {
     for (bool unscaled : {false, true}) {
         CutScene c;
-        c.timeline->unscaledTime = unscaled;
-        c.timeline->AddSignal(0.25, c.receiver, "B");
+        c.track->unscaledTime = unscaled;
+        c.track->AddSignal(0.25, c.receiver, "B");
         c.Show();
         c.t.Frame();
         Time::setTimeScale(0);
@@ -112,25 +112,25 @@ TEST(Timeline, RunsInGameTimeUnlessToldToUseRealTime) {
     }
 }
 
-// A signal that hides the cut-scene holding the timeline ends the play there.
-TEST(Timeline, ASignalThatHidesItsOwnCutSceneEndsThePlay) {
+// A signal that hides the cut-scene holding the track ends the play there.
+TEST(SignalTrack, ASignalThatHidesItsOwnCutSceneEndsThePlay) {
     CutScene c;
     c.receiver->hideOnEnd = c.scene;
-    c.timeline->AddSignal(0.125, c.receiver, "End");
-    c.timeline->AddSignal(0.125, c.receiver, "A");
-    c.timeline->AddSignal(0.25, c.receiver, "B");
+    c.track->AddSignal(0.125, c.receiver, "End");
+    c.track->AddSignal(0.125, c.receiver, "A");
+    c.track->AddSignal(0.25, c.receiver, "B");
     c.Show();
     c.t.Frame(8);
     EXPECT_EQ(c.receiver->got, std::vector<std::string>{c.At("End", 2)});
-    EXPECT_FALSE(c.timeline->isPlaying());
+    EXPECT_FALSE(c.track->isPlaying());
 }
 
-TEST(Timeline, AMissingReceiverOrOperationLogsAndTheRestIsStillSent) {
+TEST(SignalTrack, AMissingReceiverOrOperationLogsAndTheRestIsStillSent) {
     CutScene c;
     Receiver* gone = c.t.Create("Gone")->AddComponent<Receiver>();
-    c.timeline->AddSignal(0, gone, "A");
-    c.timeline->AddSignal(0.0625, c.receiver, "NoSuchSignal");
-    c.timeline->AddSignal(0.125, c.receiver, "B");
+    c.track->AddSignal(0, gone, "A");
+    c.track->AddSignal(0.0625, c.receiver, "NoSuchSignal");
+    c.track->AddSignal(0.125, c.receiver, "B");
     c.t->Destroy(&gone->gameObject());
     c.t.Frame();
     c.t.ClearLog();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OutcomeFixture.h"
-#include "engine/timeline/Timeline.h"
+#include "engine/timeline/SignalTrack.h"
 #include "game/level/TimeLine.h"
 
 using engine::Prefs;
@@ -64,22 +64,22 @@ TEST(CutScene, EachSignalDoesItsOneThing) {
     }
 }
 
-// The finish with a cut-scene: the truck parks, the scene's timeline plays its signals, and the
+// The finish with a cut-scene: the truck parks, the scene's signal track plays its signals, and the
 // last one completes the level.
 TEST(CutScene, TheCutSceneFinishCompletesTheLevelOnItsLastSignal) {
     CutSceneLevel f;
-    auto* timeline = f.cutScenes[f.index]->AddComponent<engine::Timeline>();
-    timeline->AddSignal(0, f.receiver, "finishPointOff");
-    timeline->AddSignal(1, f.receiver, "ChtrOff");
-    timeline->AddSignal(2, f.receiver, "CameraOff");
-    timeline->AddSignal(3, f.receiver, "finishCutSceneOff");
+    auto* track = f.cutScenes[f.index]->AddComponent<engine::SignalTrack>();
+    track->AddSignal(0, f.receiver, "finishPointOff");
+    track->AddSignal(1, f.receiver, "ChtrOff");
+    track->AddSignal(2, f.receiver, "CameraOff");
+    track->AddSignal(3, f.receiver, "finishCutSceneOff");
     Prefs().SetInt(keys::UnlockedMission, 3);
     f.StartDriving();
     f.t.Frame(3);
-    EXPECT_EQ(timeline->sentCount(), 0u);
+    EXPECT_EQ(track->sentCount(), 0u);
 
     f.Enter(*f.Zone("CRefule"));
-    EXPECT_TRUE(timeline->isPlaying());
+    EXPECT_TRUE(track->isPlaying());
     f.t.Frame();
     EXPECT_FALSE(f.finishBox(f.index)->enabled());
     const float left = f.gm->levelTime;

@@ -105,6 +105,16 @@ TEST_P(Screenshots, ShowTheSceneAndItsKeyWidget) {
         << ", spread " << inside.spread << " against " << ring.spread << ")";
 }
 
+// The runs start in the shot folder: a settings file of the UI library there would end up in the
+// player's folder too.
+TEST(ShotRuns, LeaveNoUiSettingsFileInTheFolderTheyStartIn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not found: window screenshots skipped";
+    const char* dir = std::getenv("ROADHAUL_SHOT_DIR");
+    ASSERT_NE(dir, nullptr);
+    ASSERT_TRUE(std::filesystem::exists(std::string(dir) + "/boot.png")) << "the runs did not happen";
+    EXPECT_FALSE(std::filesystem::exists(std::string(dir) + "/imgui.ini"));
+}
+
 // Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor.
 INSTANTIATE_TEST_SUITE_P(
     Menus, Screenshots,

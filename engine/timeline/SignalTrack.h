@@ -8,21 +8,21 @@
 namespace engine {
 
 // A named operation of a receiver's method table, sent once per play at `time` seconds.
-struct TimelineSignal {
+struct TimedSignal {
     double time = 0;
     Ref<Behaviour> receiver;
     std::string method;
     MethodArg arg;
 };
 
-// A cut-scene's timeline: plays from 0 each time its object becomes active (and it is enabled)
+// A cut-scene's signal track: plays from 0 each time its object becomes active (and it is enabled)
 // and sends its signals when their times are reached, in time order (equal times: list order).
 // The first update after a play evaluates time 0; each later update adds that frame's game time
 // (real time with `unscaledTime`). Deactivation stops it where it is.
-class Timeline : public Behaviour {
+class SignalTrack : public Behaviour {
 public:
-    ROADHAUL_BEHAVIOUR(Timeline);
-    std::vector<TimelineSignal> signals;
+    ROADHAUL_BEHAVIOUR(SignalTrack);
+    std::vector<TimedSignal> signals;
     bool playOnAwake = true;
     bool unscaledTime = false;
     Event<> stopped;  // after the last signal was sent

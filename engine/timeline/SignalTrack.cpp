@@ -1,4 +1,4 @@
-#include "engine/timeline/Timeline.h"
+#include "engine/timeline/SignalTrack.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,11 +9,11 @@
 
 namespace engine {
 
-void Timeline::AddSignal(double time, Behaviour* receiver, std::string method, MethodArg arg) {
+void SignalTrack::AddSignal(double time, Behaviour* receiver, std::string method, MethodArg arg) {
     signals.push_back({time, Ref<Behaviour>(receiver), std::move(method), std::move(arg)});
 }
 
-void Timeline::Play() {
+void SignalTrack::Play() {
     // the list is read at play time, so a builder may fill it in any order
     order_.resize(signals.size());
     std::iota(order_.begin(), order_.end(), size_t{0});
@@ -25,19 +25,19 @@ void Timeline::Play() {
     playing_ = true;
 }
 
-void Timeline::Stop() {
+void SignalTrack::Stop() {
     playing_ = false;
 }
 
-void Timeline::OnEnable() {
+void SignalTrack::OnEnable() {
     if (playOnAwake) Play();
 }
 
-void Timeline::OnDisable() {
+void SignalTrack::OnDisable() {
     Stop();
 }
 
-void Timeline::Update() {
+void SignalTrack::Update() {
     if (!playing_) return;
     if (evaluated_) time_ += unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     evaluated_ = true;
@@ -45,7 +45,7 @@ void Timeline::Update() {
         const size_t index = order_[sent_];
         if (index >= signals.size() || signals[index].time > time_) break;
         ++sent_;  // counted first: a receiver that throws does not get the signal again
-        const TimelineSignal signal = signals[index];
+        const TimedSignal signal = signals[index];
         if (Behaviour* receiver = signal.receiver.get()) {
             receiver->CallMethod(signal.method, signal.arg);
         } else {
@@ -53,7 +53,7 @@ void Timeline::Update() {
             std::snprintf(at, sizeof at, "%g", signal.time);
             Debug::Log("Timeline: the signal \"" + signal.method + "\" at " + at + " s has no receiver");
         }
-        // a signal may hide the cut-scene that holds this timeline
+        // a signal may hide the cut-scene that holds this track
         if (!isActiveAndEnabled()) return;
     }
     if (playing_ && sent_ >= order_.size()) {
@@ -62,9 +62,9 @@ void Timeline::Update() {
     }
 }
 
-const MethodTable& Timeline::methods() const {
+const MethodTable& SignalTrack::methods() const {
     static const auto table =
-        MethodTable::Of<Timeline>({{"Play", &Timeline::Play}, {"Stop", &Timeline::Stop}});
+        MethodTable::Of<SignalTrack>({{"Play", &SignalTrack::Play}, {"Stop", &SignalTrack::Stop}});
     return table;
 }
 

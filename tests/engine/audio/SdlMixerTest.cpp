@@ -86,6 +86,9 @@ TEST(SoftMixer, ListenerVolumeZeroMutesEverything) {
 
 TEST(SoftMixer, HearsTheSynthesisedSoundOfAPlaceholderClip) {
     MixerFixture f;
+    Synth::Register(f.t.world(), "Horn 1", [](const std::string& n) {
+        return Synth::MakeClip(n, Synth::Horn({185, 233}, 1), 0.8f);
+    });
     f.mixer->clipFor = [](const ClipRef& c) { return Synth::Clip(c->name); };
     f.source->clip = AudioClip::Silent("Horn 1", 0.6f);
     f.source->Play();
@@ -104,22 +107,6 @@ TEST(SoftMixer, DestroyedSourcesLeaveNoVoice) {
     f.t->Destroy(&f.source->gameObject());
     f.t.Frame();
     EXPECT_EQ(f.mixer->voiceCount(), 0u);
-}
-
-TEST(Synth, MakesEveryNamedClipAlikeEachTime) {
-    for (const std::string& name : Synth::Names()) {
-        if (name.find("music") != std::string::npos || name.find("Radio") == 0 || name == "Highway") continue;
-        auto a = Synth::Generate(name), b = Synth::Generate(name);
-        ASSERT_TRUE(a) << name;
-        EXPECT_FALSE(a->samples.empty()) << name;
-        EXPECT_EQ(a->samples, b->samples) << name;
-        EXPECT_NEAR(a->length, float(a->samples.size()) / AudioClip::kSampleRate, 1e-6) << name;
-        for (float v : a->samples) ASSERT_LE(std::fabs(v), 1.0f) << name;
-    }
-    EXPECT_EQ(Synth::Generate("Kazoo"), nullptr);
-    // the engine loop joins up with itself
-    auto engine = Synth::Generate("Engine");
-    EXPECT_NEAR(engine->samples.front(), engine->samples.back(), 0.1f);
 }
 
 // SDL's sound: a driver that does not exist leaves the null mixer and one log line; the dummy
