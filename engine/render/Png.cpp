@@ -98,27 +98,31 @@ uint32_t Get32(const uint8_t* p) {
 
 }  // namespace
 
-bool DecodeStoredPng(const std::vector<uint8_t>& file, PngImage& out) {
+Result<PngImage> DecodeStoredPng(const std::vector<uint8_t>& file) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return false;
+    if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return Error{"not a PNG"};
+    const Error damaged{"a damaged PNG"};
+    const Error unread{"a PNG of a kind not read here"};
+    PngImage out;
     std::vector<uint8_t> z;
     size_t pos = 8;
     bool header = false, end = false;
     while (!end && pos + 12 <= file.size()) {
         const uint32_t len = Get32(&file[pos]);
-        if (len > file.size() - pos - 12) return false;
+        if (len > file.size() - pos - 12) return damaged;
         const uint8_t* type = &file[pos + 4];
         const uint8_t* data = type + 4;
-        if (Crc32(type, len + 4) != Get32(data + len)) return false;
+        if (Crc32(type, len + 4) != Get32(data + len)) return damaged;
         const std::string name(reinterpret_cast<const char*>(type), 4);
         if (name == "IHDR") {
-            if (len != 13 || data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return false;
-            if (data[9] != 2 && data[9] != 6) return false;
+            if (len != 13) return damaged;
+            if (data[8] != 8 || data[10] != 0 || data[11] != 0 || data[12] != 0) return unread;
+            if (data[9] != 2 && data[9] != 6) return unread;
             out.width = int(Get32(data));
             out.height = int(Get32(data + 4));
             out.channels = data[9] == 6 ? 4 : 3;
             if (out.width <= 0 || out.height <= 0 || out.width > 1 << 15 || out.height > 1 << 15)
-                return false;
+                return unread;
             header = true;
         } else if (name == "IDAT") {
             z.insert(z.end(), data, data + len);
@@ -127,47 +131,38 @@ bool DecodeStoredPng(const std::vector<uint8_t>& file, PngImage& out) {
         }
         pos += 12 + len;
     }
-    if (!header || !end || z.size() < 2 || (z[0] & 0x0F) != 8) return false;
+    if (!header || !end || z.size() < 2) return damaged;
+    if ((z[0] & 0x0F) != 8) return unread;
     std::vector<uint8_t> raw;
     size_t p = 2;
     for (bool last = false; !last;) {
-        if (p + 5 > z.size()) return false;
+        if (p + 5 > z.size()) return damaged;
         last = z[p] & 1;
-        if ((z[p] >> 1) != 0) return false;  // only stored blocks
+        if ((z[p] >> 1) != 0) return unread;  // only stored blocks
         const size_t n = z[p + 1] | size_t(z[p + 2]) << 8;
-        if ((n ^ (z[p + 3] | size_t(z[p + 4]) << 8)) != 0xFFFF || p + 5 + n > z.size()) return false;
+        if ((n ^ (z[p + 3] | size_t(z[p + 4]) << 8)) != 0xFFFF || p + 5 + n > z.size()) return damaged;
         raw.insert(raw.end(), z.begin() + long(p) + 5, z.begin() + long(p + 5 + n));
         p += 5 + n;
     }
     const size_t row = size_t(out.width) * out.channels;
-    if (raw.size() != (row + 1) * out.height) return false;
+    if (raw.size() != (row + 1) * out.height) return damaged;
     out.pixels.resize(row * out.height);
     for (int y = 0; y < out.height; ++y) {
-        if (raw[y * (row + 1)] != 0) return false;  // only unfiltered rows
+        if (raw[y * (row + 1)] != 0) return unread;  // only unfiltered rows
         std::copy_n(&raw[y * (row + 1) + 1], row, &out.pixels[y * row]);
     }
-    return true;
+    return out;
 }
 
-bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
-              std::string& why) {
-    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
-        why = "no picture to write";
-        return false;
-    }
+Status WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return Error{"no picture to write"};
     const auto bytes = EncodePng(width, height, channels, pixels);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        why = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!out) return Error{"cannot open " + path + ": " + std::strerror(errno)};
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
-    if (!out) {
-        why = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (!out) return Error{"cannot write " + path};
+    return Ok();
 }
 
 }  // namespace engine::render

@@ -15,28 +15,35 @@ TEST(Png, ReadsBackWhatItWrites) {
     const int w = 300, h = 120;
     std::vector<uint8_t> px(size_t(w) * h * 3);
     for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(i * 7 + i / 311);
-    PngImage img;
-    ASSERT_TRUE(DecodeStoredPng(EncodePng(w, h, 3, px.data()), img));
-    EXPECT_EQ(img.width, w);
-    EXPECT_EQ(img.height, h);
-    EXPECT_EQ(img.channels, 3);
-    EXPECT_EQ(img.pixels, px);
+    const auto img = DecodeStoredPng(EncodePng(w, h, 3, px.data()));
+    ASSERT_TRUE(img) << img.error();
+    EXPECT_EQ(img->width, w);
+    EXPECT_EQ(img->height, h);
+    EXPECT_EQ(img->channels, 3);
+    EXPECT_EQ(img->pixels, px);
 }
 
 TEST(Png, RefusesDamagedFiles) {
     const uint8_t px[4] = {1, 2, 3, 4};
     auto file = EncodePng(1, 1, 4, px);
-    PngImage img;
-    ASSERT_TRUE(DecodeStoredPng(file, img));
-    EXPECT_EQ(img.channels, 4);
+    const auto img = DecodeStoredPng(file);
+    ASSERT_TRUE(img) << img.error();
+    EXPECT_EQ(img->channels, 4);
     auto flipped = file;
-    flipped[flipped.size() - 20] ^= 0x40;  // inside the picture data: the chunk's CRC no longer matches
-    EXPECT_FALSE(DecodeStoredPng(flipped, img));
-    EXPECT_FALSE(DecodeStoredPng({file.begin(), file.begin() + 30}, img));
-    EXPECT_FALSE(DecodeStoredPng({}, img));
-    std::string why;
-    EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", 1, 1, 4, px, why));
-    EXPECT_NE(why.find("/nonexistent-folder/x.png"), std::string::npos);
+    flipped.at(flipped.size() - 20) ^= 0x40;  // inside the picture data: the chunk's CRC no longer matches
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* why;
+    };
+    for (const Case& c : {Case{flipped, "a damaged PNG"},
+                          Case{{file.begin(), file.begin() + 30}, "a damaged PNG"}, Case{{}, "not a PNG"}}) {
+        const auto refused = DecodeStoredPng(c.bytes);
+        ASSERT_FALSE(refused) << c.why;
+        EXPECT_EQ(refused.error(), c.why);
+    }
+    const Status written = WritePng("/nonexistent-folder/x.png", 1, 1, 4, px);
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("/nonexistent-folder/x.png"), std::string::npos);
 }
 
 TEST(Png, KnownChecksums) {
