@@ -128,11 +128,9 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
     if (!started_) {
         started_ = true;
         wallStart_ = std::chrono::steady_clock::now();
-        try {
-            for (const game::TruckSpec& t : game::LoadTruckCatalogue(game::ContentPath("trucks.json")))
-                prices_.push_back(t.price);
-        } catch (const game::ContentError&) {
-        }
+        // the prices only tell the bot when to go shopping: it plays on without them
+        if (const auto trucks = game::LoadTruckCatalogue(game::ContentPath("trucks.json")))
+            for (const game::TruckSpec& t : *trucks) prices_.push_back(t.price);
         phaseStart_ = now;
         Enter(Phase::Menu);
     }
@@ -216,8 +214,7 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
         case Phase::Driving: {
             if (!gm || gm != manager_.get()) return Finish(world, 1, "the level's scene went away");
             if (!driving_) {
-                std::string why;
-                driving_ = game::StartDriveToFinish(world, why);
+                driving_ = game::StartDriveToFinish(world).ok();
                 break;
             }
             if (!game::DriveFinished(world)) break;

@@ -82,9 +82,9 @@ int RunGame(const Options& options) {
     }
     adnet::Install(world, *policy, o.headless);
     game::SetUpWorld(world, o.headless);
-    // a broken content file stops the game before it starts, not half-way into a level
-    if (const std::string problem = game::ContentProblem(); !problem.empty()) {
-        std::cout << problem << std::endl;
+    // a broken file of content the game needs stops it before it starts, not half-way into a level
+    if (const engine::Status content = game::CheckContent(); !content) {
+        std::cout << content.error() << std::endl;
         return 1;
     }
     std::optional<Autoplay> bot;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "game/scenes/LevelCatalogue.h"
 #include "game/scenes/RoadLine.h"
 #include "game/scenes/TruckCatalogue.h"
@@ -22,14 +23,14 @@ struct GamePlayContent {
     std::vector<CargoPiece> cargo;
 };
 
-// Reads both content files; throws a ContentError (one line naming the file, the entry and the
-// problem) for the first fault found.
-GamePlayContent LoadGamePlayContent();
+// Reads both content files; the first fault found is the error, one line naming the file, the
+// entry and the problem.
+engine::Result<GamePlayContent> LoadGamePlayContent();
 
 // Builds the "Game Play" scene: one level controller wired to every level, truck, panel and camera.
 void BuildGamePlay(engine::World& world, const GamePlayContent& content);
-// The same from the content files. A broken file throws before any object is made, so the
-// scene never opens half-built.
+// The same from the content files. A broken file fails the build before any object is made, so
+// the scene never opens half-built.
 void BuildGamePlay(engine::World& world);
 
 // On every level's root: the road the autopilot follows, from the spawn to past the finish, in
@@ -49,9 +50,9 @@ public:
     const engine::MethodTable& methods() const override;
 };
 
-// The autopilot on the driven truck towards the current level's finish; false and the reason when
-// no level is being driven. Used by the scenario runner and the autoplay bot.
-bool StartDriveToFinish(engine::World& world, std::string& why);
+// The autopilot on the driven truck towards the current level's finish; an error when no level is
+// being driven. Used by the scenario runner and the autoplay bot.
+engine::Status StartDriveToFinish(engine::World& world);
 // The level that StartDriveToFinish began has ended (or the scene is gone).
 bool DriveFinished(engine::World& world);
 

@@ -51,18 +51,18 @@ void SetUpWorld(World& world, bool /*headless*/) {
     world.RegisterScene({"Game Play", [](World& w) { BuildGamePlay(w); }});
 }
 
-std::string ContentProblem() {
-    try {
-        LoadGamePlayContent();
-    } catch (const ContentError& e) {
-        return e.what();
-    }
-    return {};
+engine::Status CheckContent() {
+    ENGINE_RETURN_IF_FAILED(LoadGamePlayContent());
+    return engine::Ok();
 }
 
 app::ScenarioHooks ScenarioHooksFor() {
     app::ScenarioHooks hooks;
-    hooks.startDriveToFinish = StartDriveToFinish;
+    hooks.startDriveToFinish = [](World& w, std::string& why) {
+        const engine::Status started = StartDriveToFinish(w);
+        if (!started) why = started.error();
+        return started.ok();
+    };
     hooks.driveFinished = DriveFinished;
     return hooks;
 }

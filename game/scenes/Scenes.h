@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/Scenario.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class World;
@@ -12,8 +13,9 @@ namespace game {
 // Registers the scenes in build order and the game's systems on a fresh World.
 void SetUpWorld(engine::World& world, bool headless);
 
-// The first fault of the content files, or empty when the game can be built from them.
-std::string ContentProblem();
+// The content the game cannot run without: an error with the first fault of its files, one line
+// naming the file, the entry and the problem.
+engine::Status CheckContent();
 
 // What the scenario runner can ask of the game beyond the engine.
 app::ScenarioHooks ScenarioHooksFor();

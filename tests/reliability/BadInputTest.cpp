@@ -361,8 +361,8 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         } else if (std::string(c.file) == "rewards.json" && !Has(r.output, named)) {
             // played without opening the calendar: the loader's message is what it would log
             const auto loaded = game::LoadRewardsContent(content / c.file);
-            EXPECT_TRUE(loaded.days.empty());
-            EXPECT_TRUE(Has(loaded.error, named) && Has(loaded.error, c.problem)) << loaded.error;
+            ASSERT_FALSE(loaded);
+            EXPECT_TRUE(Has(loaded.error(), named) && Has(loaded.error(), c.problem)) << loaded.error();
         } else {
             EXPECT_TRUE(logged) << r.output;
         }
