@@ -46,19 +46,14 @@ const char* PhaseName(int phase) {
 
 }  // namespace
 
-std::optional<LevelRange> ParseLevelRange(const std::string& text, int levelCount, std::string& why) {
+engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCount) {
     const size_t dash = text.find('-');
     const auto first = Number(text.substr(0, dash));
     const auto last = dash == std::string::npos ? first : Number(text.substr(dash + 1));
-    if (!first || !last) {
-        why = "expected levels as A-B or N, found \"" + text + "\"";
-        return std::nullopt;
-    }
-    if (*first < 1 || *last > levelCount || *first > *last) {
-        why = "expected levels from 1 to " + std::to_string(levelCount) + ", first to last, found \"" + text +
-              "\"";
-        return std::nullopt;
-    }
+    if (!first || !last) return engine::Error{"expected levels as A-B or N, found \"" + text + "\""};
+    if (*first < 1 || *last > levelCount || *first > *last)
+        return engine::Error{"expected levels from 1 to " + std::to_string(levelCount) +
+                             ", first to last, found \"" + text + "\""};
     return LevelRange{*first, *last};
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class World;
@@ -23,8 +24,8 @@ struct LevelRange {
     int last = 15;
 };
 
-// "A-B" or "N", within 1..`levelCount`; the reason when the text is no such range.
-std::optional<LevelRange> ParseLevelRange(const std::string& text, int levelCount, std::string& why);
+// "A-B" or "N", within 1..`levelCount`; an error when the text is no such range.
+engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCount);
 
 // A bot that plays the game through its own buttons: from boot through the main menu and the
 // garage (buying the next truck whenever the balance allows) to the level selection, then each

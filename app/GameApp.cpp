@@ -74,10 +74,9 @@ int RunGame(const Options& options) {
     const uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     world.random().Seed(seed);
     // main has checked the text; the loop then waits each frame for the callbacks due by then
-    std::string why;
-    const auto policy = adnet::DeliveryPolicy::Parse(o.ads, &why, seed);
+    const auto policy = adnet::DeliveryPolicy::Parse(o.ads, seed);
     if (!policy) {
-        std::cout << why << std::endl;
+        std::cout << policy.error() << std::endl;
         return 2;
     }
     adnet::Install(world, *policy, o.headless);

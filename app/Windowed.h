@@ -40,7 +40,4 @@ private:
     bool playerDriving_ = false;  // the player's input reached the truck last frame
 };
 
-// "WxH" as two sizes; false for anything else.
-bool ParseWindowSize(const std::string& text, int& width, int& height);
-
 }  // namespace app

@@ -5,8 +5,8 @@
 
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/GameApp.h"
-#include "app/Windowed.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace {
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
                    "Ad delivery: fill=0.95,latency=0.5,seed=N,watch=10,close=5 (any of them), or offline "
                    "(default: 95 % filled after about half a second, seeded by --seed)")
         ->check([](const std::string& text) {
-            std::string why;
-            return adnet::DeliveryPolicy::Parse(text, &why) ? std::string() : why;
+            const auto policy = adnet::DeliveryPolicy::Parse(text);
+            return policy ? std::string() : policy.error();
         });
     std::string levels;
     auto* autoplay =
@@ -65,10 +65,9 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", levels, "The levels autoplay plays, A-B or N (default 1-15)")->needs(autoplay);
     CLI11_PARSE(cli, argc, argv);
     if (!levels.empty()) {
-        std::string why;
-        auto range = app::ParseLevelRange(levels, 15, why);
+        const auto range = app::ParseLevelRange(levels, 15);
         if (!range) {
-            std::cerr << "--levels: " << why << std::endl;
+            std::cerr << "--levels: " << range.error() << std::endl;
             return 2;
         }
         o.firstLevel = range->first;
@@ -78,9 +77,14 @@ int main(int argc, char** argv) {
     if (frames >= 0) o.frames = frames;
     if (seconds >= 0) o.seconds = seconds;
     if (seedOpt->count()) o.seed = seed;
-    if (!window.empty() && !app::ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
-        std::cout << "--window: expected a size like 1280x720, found " << window << std::endl;
-        return 2;
+    if (!window.empty()) {
+        const auto size = app::ParseWindowSize(window);
+        if (!size) {
+            std::cout << "--window: " << size.error() << std::endl;
+            return 2;
+        }
+        o.windowWidth = size->width;
+        o.windowHeight = size->height;
     }
     // a second game on the same folder would overwrite the first one's progress
     if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir();
