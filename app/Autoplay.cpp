@@ -57,7 +57,8 @@ engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCou
     return LevelRange{*first, *last};
 }
 
-Autoplay::Autoplay(LevelRange range, std::ostream& out) : range_(range), out_(out), level_(range.first) {}
+Autoplay::Autoplay(LevelRange range, std::ostream& out, std::ostream& errors)
+    : range_(range), out_(out), errors_(errors), level_(range.first) {}
 
 void Autoplay::Enter(Phase phase, double timeout) {
     phase_ = phase;
@@ -105,7 +106,7 @@ bool Autoplay::ShouldShop(engine::World&) const {
 }
 
 Autoplay::Status Autoplay::Finish(engine::World& world, int code, const std::string& why) {
-    if (!why.empty()) out_ << "autoplay stopped: " << why << std::endl;
+    if (!why.empty()) errors_ << "autoplay stopped: " << why << std::endl;
     const double game = world.time().unscaledTime;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
     char line[200];

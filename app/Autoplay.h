@@ -33,12 +33,14 @@ engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCou
 // per level and per purchase, once the game has saved what the line reports:
 //   autoplay level=<n> result=<completed|failed> timeLeft=<s> pay=<n> balance=<n>
 //   autoplay bought truck=<index> price=<n> balance=<n>
-// and a closing "autoplay done: ..." line with the game time and the wall time it took.
+// and a closing "autoplay done: ..." line with the game time and the wall time it took. Why it
+// stopped early, when it did, goes to `errors`.
 class Autoplay {
 public:
     enum class Status { Running, Done };
 
-    Autoplay(LevelRange range, std::ostream& out);
+    Autoplay(LevelRange range, std::ostream& out, std::ostream& errors);
+    Autoplay(LevelRange range, std::ostream& out) : Autoplay(range, out, out) {}
 
     // Before each frame: acts on what the game shows, or waits for it.
     Status Step(engine::World& world);
@@ -67,6 +69,7 @@ private:
 
     LevelRange range_;
     std::ostream& out_;
+    std::ostream& errors_;
     Phase phase_ = Phase::Menu;
     double deadline_ = 0;  // unscaled seconds
     double phaseStart_ = 0;

@@ -23,7 +23,7 @@ namespace {
 std::optional<Scenario> LoadScenario(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cout << "scenario " << path << " cannot be read" << std::endl;
+        std::cerr << "scenario " << path << " cannot be read" << std::endl;
         return std::nullopt;
     }
     std::stringstream text;
@@ -41,14 +41,16 @@ std::optional<Scenario> LoadScenario(const std::string& path) {
 int RunGame(const Options& options) {
     Options o = options;
     engine::Debug::SetConsole(true);
-    if (!o.logFile.empty()) engine::Debug::SetFile(o.logFile);
+    if (!o.logFile.empty())
+        if (const engine::Status opened = engine::Debug::SetFile(o.logFile); !opened)
+            std::cerr << opened.error() << "; logging to the console only" << std::endl;
 
     std::unique_ptr<Windowed> windowed;
     if (!o.headless) {
         std::string why;
         windowed = Windowed::Open(o, why);
         if (!windowed) {
-            std::cout << "no display (" << why << "): running headless" << std::endl;
+            std::cerr << "no display (" << why << "): running headless" << std::endl;
             o.headless = true;
         }
     }
@@ -76,18 +78,18 @@ int RunGame(const Options& options) {
     // main has checked the text; the loop then waits each frame for the callbacks due by then
     const auto policy = adnet::DeliveryPolicy::Parse(o.ads, seed);
     if (!policy) {
-        std::cout << policy.error() << std::endl;
+        std::cerr << policy.error() << std::endl;
         return 2;
     }
     adnet::Install(world, *policy, o.headless);
     game::SetUpWorld(world, o.headless);
     // a broken file of content the game needs stops it before it starts, not half-way into a level
     if (const engine::Status content = game::CheckContent(); !content) {
-        std::cout << content.error() << std::endl;
+        std::cerr << content.error() << std::endl;
         return 1;
     }
     std::optional<Autoplay> bot;
-    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout);
+    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout, std::cerr);
     if (windowed) windowed->Attach(world, o);
 
     // the picture of the end of the run
@@ -95,11 +97,11 @@ int RunGame(const Options& options) {
         if (o.screenshot.empty()) return 0;
         std::string why;
         if (!windowed) {
-            std::cout << "--screenshot needs a window: no picture written" << std::endl;
+            std::cerr << "--screenshot needs a window: no picture written" << std::endl;
             return 1;
         }
         if (!windowed->Screenshot(world, o.screenshot, why)) {
-            std::cout << "screenshot " << o.screenshot << " failed: " << why << std::endl;
+            std::cerr << "screenshot " << o.screenshot << " failed: " << why << std::endl;
             return 1;
         }
         return 0;

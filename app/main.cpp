@@ -7,6 +7,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "engine/locale/Locale.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace {
@@ -26,8 +27,10 @@ const CLI::Validator kNotEmpty([](std::string& text) { return text.empty() ? "mu
 
 }  // namespace
 
+// Every command-line error is one line on standard error; the exit code says which kind it was.
 int main(int argc, char** argv) {
     CLI::App cli{"Roadhaul: drive the truck to the finish before the clock and the fuel run out."};
+    cli.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
     app::Options o;
     int64_t frames = -1;
     double seconds = -1;
@@ -80,11 +83,18 @@ int main(int argc, char** argv) {
     if (!window.empty()) {
         const auto size = app::ParseWindowSize(window);
         if (!size) {
-            std::cout << "--window: " << size.error() << std::endl;
+            std::cerr << "--window: " << size.error() << std::endl;
             return 2;
         }
         o.windowWidth = size->width;
         o.windowHeight = size->height;
+    }
+    // an unknown culture is no reason to stop: the game plays in the default one
+    if (!o.locale.empty()) {
+        if (const auto locale = engine::Locale::Find(o.locale); !locale) {
+            o.locale = engine::Locale().name();
+            std::cerr << locale.error() << "; using " << o.locale << std::endl;
+        }
     }
     // a second game on the same folder would overwrite the first one's progress
     if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir();
