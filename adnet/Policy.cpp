@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace adnet {
 
@@ -44,12 +45,8 @@ DeliveryPolicy DeliveryPolicy::Offline() {
     return p;
 }
 
-std::optional<DeliveryPolicy> DeliveryPolicy::Parse(std::string_view text, std::string* error,
-                                                    uint64_t seed) {
-    auto fail = [&](std::string why) -> std::optional<DeliveryPolicy> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
+engine::Result<DeliveryPolicy> DeliveryPolicy::Parse(std::string_view text, uint64_t seed) {
+    auto fail = [](std::string why) { return engine::Error{std::move(why)}; };
     text = Trim(text);
     DeliveryPolicy p = text == "offline" ? Offline() : text == "manual" ? Manual() : DeliveryPolicy();
     p.seed = seed;

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "adnet/Types.h"
+#include "engine/core/Result.h"
 
 namespace adnet {
 
@@ -36,10 +36,9 @@ public:
 
     static DeliveryPolicy Manual();
     static DeliveryPolicy Offline();
-    // No value, and the reason in `error`, for text it cannot read. `seed` holds unless the
-    // text gives one: the --ads option follows --seed that way.
-    static std::optional<DeliveryPolicy> Parse(std::string_view text, std::string* error = nullptr,
-                                               uint64_t seed = 1);
+    // An error for text it cannot read. `seed` holds unless the text gives one: the --ads option
+    // follows --seed that way.
+    static engine::Result<DeliveryPolicy> Parse(std::string_view text, uint64_t seed = 1);
     std::string ToString() const;
 };
 

@@ -48,23 +48,19 @@ const char* PhaseName(int phase) {
 
 }  // namespace
 
-std::optional<LevelRange> ParseLevelRange(const std::string& text, int levelCount, std::string& why) {
+engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCount) {
     const size_t dash = text.find('-');
     const auto first = Number(text.substr(0, dash));
     const auto last = dash == std::string::npos ? first : Number(text.substr(dash + 1));
-    if (!first || !last) {
-        why = "expected levels as A-B or N, found \"" + text + "\"";
-        return std::nullopt;
-    }
-    if (*first < 1 || *last > levelCount || *first > *last) {
-        why = "expected levels from 1 to " + std::to_string(levelCount) + ", first to last, found \"" + text +
-              "\"";
-        return std::nullopt;
-    }
+    if (!first || !last) return engine::Error{"expected levels as A-B or N, found \"" + text + "\""};
+    if (*first < 1 || *last > levelCount || *first > *last)
+        return engine::Error{"expected levels from 1 to " + std::to_string(levelCount) +
+                             ", first to last, found \"" + text + "\""};
     return LevelRange{*first, *last};
 }
 
-Autoplay::Autoplay(LevelRange range, std::ostream& out) : range_(range), out_(out), level_(range.first) {}
+Autoplay::Autoplay(LevelRange range, std::ostream& out, std::ostream& errors)
+    : range_(range), out_(out), errors_(errors), level_(range.first) {}
 
 void Autoplay::Enter(Phase phase, double timeout) {
     phase_ = phase;
@@ -112,7 +108,7 @@ bool Autoplay::ShouldShop(engine::World&) const {
 }
 
 Autoplay::Status Autoplay::Finish(engine::World& world, int code, const std::string& why) {
-    if (!why.empty()) out_ << "autoplay stopped: " << why << std::endl;
+    if (!why.empty()) errors_ << "autoplay stopped: " << why << std::endl;
     const double game = world.time().unscaledTime;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
     char line[200];
@@ -130,11 +126,9 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
     if (!started_) {
         started_ = true;
         wallStart_ = std::chrono::steady_clock::now();
-        try {
-            for (const game::TruckSpec& t : game::LoadTruckCatalogue(game::ContentPath("trucks.json")))
-                prices_.push_back(t.price);
-        } catch (const game::ContentError&) {
-        }
+        // the prices only tell the bot when to go shopping: it plays on without them
+        if (const auto trucks = game::LoadTruckCatalogue(game::ContentPath("trucks.json")))
+            for (const game::TruckSpec& t : *trucks) prices_.push_back(t.price);
         phaseStart_ = now;
         Enter(Phase::Menu);
     }
@@ -219,8 +213,7 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
         case Phase::Driving: {
             if (!gm || gm != manager_.get()) return Finish(world, 1, "the level's scene went away");
             if (!driving_) {
-                std::string why;
-                driving_ = game::StartDriveToFinish(world, why);
+                driving_ = game::StartDriveToFinish(world).ok();
                 break;
             }
             if (!game::DriveFinished(world)) break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class World;
@@ -23,8 +24,8 @@ struct LevelRange {
     int last = 15;
 };
 
-// "A-B" or "N", within 1..`levelCount`; the reason when the text is no such range.
-std::optional<LevelRange> ParseLevelRange(const std::string& text, int levelCount, std::string& why);
+// "A-B" or "N", within 1..`levelCount`; an error when the text is no such range.
+engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCount);
 
 // A bot that plays the game through its own buttons: from boot through the main menu and the
 // garage (buying the next truck whenever the balance allows) to the level selection, then each
@@ -32,12 +33,14 @@ std::optional<LevelRange> ParseLevelRange(const std::string& text, int levelCoun
 // per level and per purchase, once the game has saved what the line reports:
 //   autoplay level=<n> result=<completed|failed> timeLeft=<s> pay=<n> balance=<n>
 //   autoplay bought truck=<index> price=<n> balance=<n>
-// and a closing "autoplay done: ..." line with the game time and the wall time it took.
+// and a closing "autoplay done: ..." line with the game time and the wall time it took. Why it
+// stopped early, when it did, goes to `errors`.
 class Autoplay {
 public:
     enum class Status { Running, Done };
 
-    Autoplay(LevelRange range, std::ostream& out);
+    Autoplay(LevelRange range, std::ostream& out, std::ostream& errors);
+    Autoplay(LevelRange range, std::ostream& out) : Autoplay(range, out, out) {}
 
     // Before each frame: acts on what the game shows, or waits for it.
     Status Step(engine::World& world);
@@ -66,6 +69,7 @@ private:
 
     LevelRange range_;
     std::ostream& out_;
+    std::ostream& errors_;
     Phase phase_ = Phase::Menu;
     double deadline_ = 0;  // unscaled seconds
     double phaseStart_ = 0;

@@ -28,7 +28,7 @@ namespace {
 std::optional<Scenario> LoadScenario(const std::string& path, const ScenarioCommands& commands) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cout << "scenario " << path << " cannot be read" << std::endl;
+        std::cerr << "scenario " << path << " cannot be read" << std::endl;
         return std::nullopt;
     }
     std::stringstream text;
@@ -60,14 +60,16 @@ void AddScreenshot(ScenarioCommands& commands, Windowed* windowed) {
 int RunGame(const Options& options) {
     Options o = options;
     engine::Debug::SetConsole(true);
-    if (!o.logFile.empty()) engine::Debug::SetFile(o.logFile);
+    if (!o.logFile.empty())
+        if (const engine::Status opened = engine::Debug::SetFile(o.logFile); !opened)
+            std::cerr << opened.error() << "; logging to the console only" << std::endl;
 
     std::unique_ptr<Windowed> windowed;
     if (!o.headless) {
         std::string why;
         windowed = Windowed::Open(o, why);
         if (!windowed) {
-            std::cout << "no display (" << why << "): running headless" << std::endl;
+            std::cerr << "no display (" << why << "): running headless" << std::endl;
             o.headless = true;
         }
     }
@@ -91,21 +93,20 @@ int RunGame(const Options& options) {
     const uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     world.random().Seed(seed);
     // main has checked the text; the loop then waits each frame for the callbacks due by then
-    std::string why;
-    const auto policy = adnet::DeliveryPolicy::Parse(o.ads, &why, seed);
+    const auto policy = adnet::DeliveryPolicy::Parse(o.ads, seed);
     if (!policy) {
-        std::cout << why << std::endl;
+        std::cerr << policy.error() << std::endl;
         return 2;
     }
     adnet::Install(world, *policy, o.headless);
     game::SetUpWorld(world, o.headless);
-    // a broken content file stops the game before it starts, not half-way into a level
-    if (const std::string problem = game::ContentProblem(); !problem.empty()) {
-        std::cout << problem << std::endl;
+    // a broken file of content the game needs stops it before it starts, not half-way into a level
+    if (const engine::Status content = game::CheckContent(); !content) {
+        std::cerr << content.error() << std::endl;
         return 1;
     }
     std::optional<Autoplay> bot;
-    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout);
+    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout, std::cerr);
     if (windowed) windowed->Attach(world, o);
 
     // the picture of the end of the run
@@ -113,11 +114,11 @@ int RunGame(const Options& options) {
         if (o.screenshot.empty()) return 0;
         std::string why;
         if (!windowed) {
-            std::cout << "--screenshot needs a window: no picture written" << std::endl;
+            std::cerr << "--screenshot needs a window: no picture written" << std::endl;
             return 1;
         }
         if (!windowed->Screenshot(world, o.screenshot, why)) {
-            std::cout << "screenshot " << o.screenshot << " failed: " << why << std::endl;
+            std::cerr << "screenshot " << o.screenshot << " failed: " << why << std::endl;
             return 1;
         }
         return 0;

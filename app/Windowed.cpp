@@ -20,17 +20,6 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 
 }  // namespace
 
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
-        return false;
-    if (w < 160 || h < 90 || w > 16384 || h > 16384) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
 std::unique_ptr<Windowed> Windowed::Open(const Options& o, std::string& why) {
     engine::render::WindowOptions wo;
     wo.width = o.windowWidth;

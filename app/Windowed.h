@@ -39,7 +39,4 @@ private:
     std::unique_ptr<engine::render::GameWindow> window_;
 };
 
-// "WxH" as two sizes; false for anything else.
-bool ParseWindowSize(const std::string& text, int& width, int& height);
-
 }  // namespace app

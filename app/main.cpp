@@ -5,8 +5,9 @@
 
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/GameApp.h"
-#include "app/Windowed.h"
+#include "engine/locale/Locale.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace {
@@ -26,8 +27,10 @@ const CLI::Validator kNotEmpty([](std::string& text) { return text.empty() ? "mu
 
 }  // namespace
 
+// Every command-line error is one line on standard error; the exit code says which kind it was.
 int main(int argc, char** argv) {
     CLI::App cli{"Roadhaul: drive the truck to the finish before the clock and the fuel run out."};
+    cli.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
     app::Options o;
     int64_t frames = -1;
     double seconds = -1;
@@ -56,8 +59,8 @@ int main(int argc, char** argv) {
                    "Ad delivery: fill=0.95,latency=0.5,seed=N,watch=10,close=5 (any of them), or offline "
                    "(default: 95 % filled after about half a second, seeded by --seed)")
         ->check([](const std::string& text) {
-            std::string why;
-            return adnet::DeliveryPolicy::Parse(text, &why) ? std::string() : why;
+            const auto policy = adnet::DeliveryPolicy::Parse(text);
+            return policy ? std::string() : policy.error();
         });
     std::string levels;
     auto* autoplay =
@@ -65,10 +68,9 @@ int main(int argc, char** argv) {
     cli.add_option("--levels", levels, "The levels autoplay plays, A-B or N (default 1-15)")->needs(autoplay);
     CLI11_PARSE(cli, argc, argv);
     if (!levels.empty()) {
-        std::string why;
-        auto range = app::ParseLevelRange(levels, 15, why);
+        const auto range = app::ParseLevelRange(levels, 15);
         if (!range) {
-            std::cerr << "--levels: " << why << std::endl;
+            std::cerr << "--levels: " << range.error() << std::endl;
             return 2;
         }
         o.firstLevel = range->first;
@@ -78,9 +80,21 @@ int main(int argc, char** argv) {
     if (frames >= 0) o.frames = frames;
     if (seconds >= 0) o.seconds = seconds;
     if (seedOpt->count()) o.seed = seed;
-    if (!window.empty() && !app::ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
-        std::cout << "--window: expected a size like 1280x720, found " << window << std::endl;
-        return 2;
+    if (!window.empty()) {
+        const auto size = app::ParseWindowSize(window);
+        if (!size) {
+            std::cerr << "--window: " << size.error() << std::endl;
+            return 2;
+        }
+        o.windowWidth = size->width;
+        o.windowHeight = size->height;
+    }
+    // an unknown culture is no reason to stop: the game plays in the default one
+    if (!o.locale.empty()) {
+        if (const auto locale = engine::Locale::Find(o.locale); !locale) {
+            o.locale = engine::Locale().name();
+            std::cerr << locale.error() << "; using " << o.locale << std::endl;
+        }
     }
     // a second game on the same folder would overwrite the first one's progress
     if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir(app::kDataFolderName);

@@ -1,14 +1,10 @@
 // The content loaders take any bytes: a file either loads into values the game can use or is
 // refused with a message naming it; nothing escapes and nothing crashes.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -29,54 +25,44 @@ bool Finite(float v) {
     return std::isfinite(v);
 }
 
-// The file the path-only loaders read: one per process, rewritten for every input.
-const std::string& ScratchFile() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("roadhaul-fuzz-" + std::to_string(::getpid()) + ".json"))
-            .string();
-    return path;
-}
-
-void WriteScratch(const std::string& text) {
-    std::ofstream(ScratchFile(), std::ios::binary | std::ios::trunc)
-        .write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 void Trucks(const std::string& text) {
-    try {
-        const auto trucks = game::ParseTruckCatalogue(text, "trucks.json");
-        if (trucks.empty() || trucks[0].price != 0) Broken();
-        for (const auto& t : trucks) {
-            if (t.name.empty() || t.price < 0 || !(t.mass > 0) || !(t.engineForce > 0) || !Finite(t.mass) ||
-                !Finite(t.engineForce))
-                Broken();
-            for (float c : {t.colour.x, t.colour.y, t.colour.z, t.colour.w})
-                if (!(c >= 0 && c <= 1)) Broken();
-            for (float s : {t.bodySize.x, t.bodySize.y, t.bodySize.z})
-                if (!(s > 0) || !Finite(s)) Broken();
-        }
-    } catch (const game::TruckCatalogueError& e) {
-        if (std::strncmp(e.what(), "trucks.json: ", 13) != 0) Broken();
+    const auto trucks = game::ParseTruckCatalogue(text, "trucks.json");
+    if (!trucks) {
+        if (trucks.error().rfind("trucks.json: ", 0) != 0) Broken();
+        return;
+    }
+    if (trucks->empty() || trucks->front().price != 0) Broken();
+    for (const auto& t : *trucks) {
+        if (t.name.empty() || t.price < 0 || !(t.mass > 0) || !(t.engineForce > 0) || !Finite(t.mass) ||
+            !Finite(t.engineForce))
+            Broken();
+        for (float c : {t.colour.x, t.colour.y, t.colour.z, t.colour.w})
+            if (!(c >= 0 && c <= 1)) Broken();
+        for (float s : {t.bodySize.x, t.bodySize.y, t.bodySize.z})
+            if (!(s > 0) || !Finite(s)) Broken();
     }
 }
 
 void Rewards(const std::string& text) {
-    WriteScratch(text);
-    const game::RewardsContent content = game::LoadRewardsContent(ScratchFile());
-    if (content.ok() == content.days.empty()) Broken();
-    if (!content.ok() && content.error.rfind(ScratchFile() + ": ", 0) != 0) Broken();
-    for (const auto& d : content.days)
+    const auto days = game::ParseRewardsContent(text, "rewards.json");
+    if (!days) {
+        if (days.error().rfind("rewards.json: ", 0) != 0) Broken();
+        return;
+    }
+    if (days->empty()) Broken();
+    for (const auto& d : *days)
         if (d.type != game::RewardType::GOLD && d.type != game::RewardType::CASH) Broken();
 }
 
 #ifdef ROADHAUL_HAS_LEVELS
 void Levels(const std::string& text) {
-    try {
-        for (const auto& level : game::ParseLevelCatalogue(text, "levels.json"))
-            if (level.name.empty() || !std::isfinite(level.levelTime) || !(level.levelTime > 0)) Broken();
-    } catch (const game::LevelCatalogueError& e) {
-        if (std::strncmp(e.what(), "levels.json: ", 13) != 0) Broken();
+    const auto levels = game::ParseLevelCatalogue(text, "levels.json");
+    if (!levels) {
+        if (levels.error().rfind("levels.json: ", 0) != 0) Broken();
+        return;
     }
+    for (const auto& level : *levels)
+        if (level.name.empty() || !std::isfinite(level.levelTime) || !(level.levelTime > 0)) Broken();
 }
 #endif
 

@@ -50,16 +50,13 @@ void Debug::SetConsole(bool on) {
     State().console = on;
 }
 
-bool Debug::SetFile(const std::string& path) {
+Status Debug::SetFile(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        Log("log file " + path + " cannot be opened; logging to the console only");
-        return false;
-    }
+    if (!f) return Error{"log file " + path + " cannot be opened"};
     std::lock_guard lock(State().mutex);
     if (State().file) std::fclose(State().file);
     State().file = f;
-    return true;
+    return Ok();
 }
 
 void Debug::CloseFile() {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // The engine's log: plain lines, no levels. Thread-safe; the latest kKeptLines lines are kept so
@@ -17,8 +19,8 @@ public:
     static void Log(std::string_view line);
 
     static void SetConsole(bool on);
-    // Returns false (and logs why) when the file cannot be opened.
-    static bool SetFile(const std::string& path);
+    // An error when the file cannot be opened; the lines then go to the console only.
+    static Status SetFile(const std::string& path);
     static void CloseFile();
 
     static std::vector<std::string> Lines();

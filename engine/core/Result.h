@@ -56,3 +56,17 @@ inline Status Ok() {
 }
 
 }  // namespace engine
+
+// Inside a function that returns a Result or a Status: a failed `expr` ends it with that error.
+#define ENGINE_RETURN_IF_FAILED(expr)                                                                      \
+    do {                                                                                                   \
+        if (auto engine_result_ = (expr); !engine_result_) return ::engine::Error{engine_result_.error()}; \
+    } while (false)
+
+// The same, and otherwise `target` takes the value of `expr`.
+#define ENGINE_ASSIGN_OR_RETURN(target, expr)                                \
+    do {                                                                     \
+        auto engine_result_ = (expr);                                        \
+        if (!engine_result_) return ::engine::Error{engine_result_.error()}; \
+        target = std::move(*engine_result_);                                 \
+    } while (false)

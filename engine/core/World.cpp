@@ -496,10 +496,15 @@ void World::ReplaceScene(int buildIndex) {
     try {
         entry.build(*this);
     } catch (const std::exception& e) {
-        Debug::Log("scene " + entry.name + " failed to build: " + e.what());
+        SceneBuildFailed(e.what());
     }
     buildingScene_ = nullptr;
     EndBuild();
+}
+
+void World::SceneBuildFailed(const std::string& why) {
+    const Scene* scene = buildingScene_ ? buildingScene_ : activeScene_.get();
+    Debug::Log("scene " + scene->name + " failed to build: " + why);
 }
 
 // ---------------------------------------------------------------- static accessors

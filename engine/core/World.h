@@ -104,6 +104,9 @@ public:
     Scene& activeScene() { return *activeScene_; }
     // Replaces the active scene now (between frames: the first load, tests).
     void LoadSceneNow(int buildIndex);
+    // A scene builder that cannot build its scene says why here: the same one log line as a
+    // builder that throws.
+    void SceneBuildFailed(const std::string& why);
     // Scene loads complete in this many frames at the least, so loading bars are seen.
     void SetAsyncLoadFrames(int frames) { asyncLoadFrames_ = std::max(1, frames); }
 

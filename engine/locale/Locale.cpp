@@ -60,7 +60,7 @@ bool KnownLanguage(const icu::Locale& loc) {
 }
 
 // Accepts POSIX names (language_TERRITORY.codeset@modifier) and BCP 47 tags.
-icu::Locale Resolve(std::string_view requested) {
+Result<icu::Locale> Resolve(std::string_view requested) {
     std::string s(requested);
     std::string keywords;
     if (auto at = s.find('@'); at != std::string::npos) {
@@ -80,10 +80,8 @@ icu::Locale Resolve(std::string_view requested) {
     } else {
         loc = icu::Locale::createCanonical((s + keywords).c_str());
     }
-    if (loc.isBogus() || !KnownLanguage(loc)) {
-        Debug::Log("locale \"" + std::string(requested) + "\" is unknown; using " + kDefaultName);
-        return icu::Locale(kDefaultName);
-    }
+    if (loc.isBogus() || !KnownLanguage(loc))
+        return Error{"locale \"" + std::string(requested) + "\" is unknown"};
     return loc;
 }
 
@@ -184,8 +182,17 @@ std::string IsoText(TimePoint utc) {
 
 Locale::Locale() : state_(Shared(icu::Locale(kDefaultName))) {}
 
+Result<Locale> Locale::Find(std::string_view name) {
+    Result<icu::Locale> resolved = Resolve(name);
+    if (!resolved) return Error{resolved.error()};
+    return Locale(Shared(*resolved));
+}
+
 Locale Locale::FromName(std::string_view name) {
-    return Locale(Shared(Resolve(name)));
+    Result<Locale> found = Find(name);
+    if (found) return *found;
+    Debug::Log(found.error() + "; using " + kDefaultName);
+    return Locale();
 }
 
 Locale Locale::FromEnvironment() {

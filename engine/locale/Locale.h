@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // Regional formats of one culture: digit-grouped integers and the general date-time text
@@ -18,8 +20,10 @@ public:
 
     Locale();  // en_US
 
-    // "de_DE", "de_DE.UTF-8", "de-DE", ... C, POSIX and the empty name mean en_US, as does an
-    // unknown language (with a log line).
+    // "de_DE", "de_DE.UTF-8", "de-DE", ... C, POSIX and the empty name mean en_US; an unknown
+    // language is an error.
+    static Result<Locale> Find(std::string_view name);
+    // The same, with en_US (and a log line) for an unknown language.
     static Locale FromName(std::string_view name);
     // The first non-empty of LC_ALL, LC_TIME, LANG.
     static Locale FromEnvironment();

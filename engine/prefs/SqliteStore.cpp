@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 namespace {
@@ -52,25 +53,16 @@ void SyncDir(const std::string& dir) {
 }
 
 // Creates every missing level of `dir`, owner-only.
-bool MakeFolder(const std::string& dir, std::string& err) {
+Status MakeFolder(const std::string& dir) {
     struct stat st {};
     for (size_t i = 1; i <= dir.size(); ++i) {
         if (i < dir.size() && dir[i] != '/') continue;
         const std::string part = dir.substr(0, i);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            err = ErrnoText();
-            return false;
-        }
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return Error{ErrnoText()};
     }
-    if (::stat(dir.c_str(), &st) != 0) {
-        err = ErrnoText();
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        err = "it is not a folder";
-        return false;
-    }
-    return true;
+    if (::stat(dir.c_str(), &st) != 0) return Error{ErrnoText()};
+    if (!S_ISDIR(st.st_mode)) return Error{"it is not a folder"};
+    return Ok();
 }
 
 void RemoveWithSidecars(const std::string& path) {
@@ -86,22 +78,18 @@ std::string UtcStamp() {
     return text;
 }
 
-// Renames the file and its journals out of the way; a journal left behind would be replayed
-// into the new file.
-bool MoveAside(const std::string& path, std::string& moved, std::string& err) {
+// Renames the file and its journals out of the way, and gives the new name; a journal left
+// behind would be replayed into the new file.
+Result<std::string> MoveAside(const std::string& path) {
     const std::string base = path + ".corrupt-" + UtcStamp();
     std::string target = base;
     for (int n = 2; ::access(target.c_str(), F_OK) == 0; ++n) target = base + "-" + std::to_string(n);
-    if (::rename(path.c_str(), target.c_str()) != 0 && errno != ENOENT) {
-        err = ErrnoText();
-        return false;
-    }
+    if (::rename(path.c_str(), target.c_str()) != 0 && errno != ENOENT) return Error{ErrnoText()};
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         const std::string from = path + suffix;
         if (::rename(from.c_str(), (target + suffix).c_str()) != 0 && errno != ENOENT) ::unlink(from.c_str());
     }
-    moved = BaseName(target);
-    return true;
+    return BaseName(target);
 }
 
 std::string UriPath(const std::string& path) {
@@ -267,15 +255,13 @@ int RunConst(sqlite3* db, const char* sql) {
 
 // Builds a complete, owner-only file beside `path` and links it into place, so no other process
 // ever sees a half-made one; when another process got there first, its file is kept.
-bool CreateFresh(const std::string& path, std::string& err) {
+Status CreateFresh(const std::string& path) {
     const std::string tmp = path + ".new-" + std::to_string(::getpid());
     RemoveWithSidecars(tmp);
     const int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        err = ErrnoText();
-        return false;
-    }
+    if (fd < 0) return Error{ErrnoText()};
     ::close(fd);
+    std::string err;
     int rc = SQLITE_OK;
     {
         sqlite3* raw = nullptr;
@@ -295,7 +281,8 @@ bool CreateFresh(const std::string& path, std::string& err) {
     }
     RemoveWithSidecars(tmp);
     SyncDir(ParentDir(path));
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK) return Error{err};
+    return Ok();
 }
 
 void LogMemoryOnly(const std::string& why) {
@@ -325,9 +312,8 @@ std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::string& dataDir, int
 
 void SqliteStore::Start(const std::string& dataDir, int busyTimeoutMs) {
     if (dataDir.empty()) return LogMemoryOnly("no data folder is known");
-    std::string err;
-    if (!MakeFolder(dataDir, err))
-        return LogMemoryOnly("the data folder " + dataDir + " cannot be created (" + err + ")");
+    if (const Status folder = MakeFolder(dataDir); !folder)
+        return LogMemoryOnly("the data folder " + dataDir + " cannot be created (" + folder.error() + ")");
     const std::string path = JoinPath(dataDir, kFileName);
     if (::access(dataDir.c_str(), W_OK | X_OK) != 0) {
         const std::string why = ErrnoText();
@@ -348,8 +334,9 @@ void SqliteStore::Start(const std::string& dataDir, int busyTimeoutMs) {
             break;
     }
     const std::string damaged = path + " could not be read (" + first.reason + ")";
-    std::string moved;
-    if (!MoveAside(path, moved, err)) return LogMemoryOnly(damaged + " nor moved aside (" + err + ")");
+    const Result<std::string> aside = MoveAside(path);
+    if (!aside) return LogMemoryOnly(damaged + " nor moved aside (" + aside.error() + ")");
+    const std::string& moved = *aside;
     const Attempt second = TryOpen(path, busyTimeoutMs);
     if (second.outcome != Outcome::Ok)
         return LogMemoryOnly(damaged + "; moved it to " + moved + " but a new file cannot be made (" +
@@ -363,8 +350,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path, int busyTimeo
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return {Outcome::Failed, ErrnoText()};
-        std::string err;
-        if (!CreateFresh(path, err)) return {Outcome::Failed, err};
+        if (const Status created = CreateFresh(path); !created) return {Outcome::Failed, created.error()};
     } else if (!S_ISREG(st.st_mode)) {
         return {Outcome::Damaged, "it is not a regular file"};
     } else if (st.st_size == 0) {
@@ -469,8 +455,7 @@ bool SqliteStore::Save(std::string_view key) {
 }
 
 DataFolderLock::DataFolderLock(const std::string& dataDir) {
-    std::string err;
-    if (dataDir.empty() || !MakeFolder(dataDir, err)) return;
+    if (dataDir.empty() || !MakeFolder(dataDir)) return;
     const std::string path = JoinPath(dataDir, kFileName);
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) return;

@@ -23,49 +23,37 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, const uint8_
     return out;
 }
 
-bool DecodeStoredPng(const std::vector<uint8_t>& file, PngImage& out) {
-    if (file.empty()) return false;
+Result<PngImage> DecodePng(const std::vector<uint8_t>& file) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return Error{"not a PNG"};
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return Error{"a damaged PNG"};
     if (image.width == 0 || image.height == 0 || image.width > 1u << 15 || image.height > 1u << 15) {
         png_image_free(&image);
-        return false;
+        return Error{"a PNG over 32768 pixels on a side"};
     }
     const bool alpha = image.format & PNG_FORMAT_FLAG_ALPHA;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
+    PngImage out;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) return Error{"a damaged PNG"};
     out.width = int(image.width);
     out.height = int(image.height);
     out.channels = alpha ? 4 : 3;
-    out.pixels = std::move(pixels);
-    return true;
+    return out;
 }
 
-bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
-              std::string& why) {
-    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) {
-        why = "no picture to write";
-        return false;
-    }
+Status WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels) {
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return Error{"no picture to write"};
     const auto bytes = EncodePng(width, height, channels, pixels);
-    if (bytes.empty()) {
-        why = "cannot encode the picture for " + path;
-        return false;
-    }
+    if (bytes.empty()) return Error{"cannot encode the picture for " + path};
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        why = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!out) return Error{"cannot open " + path + ": " + std::strerror(errno)};
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
-    if (!out) {
-        why = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (!out) return Error{"cannot write " + path};
+    return Ok();
 }
 
 }  // namespace engine::render

@@ -3,20 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine::render {
 
 // A PNG file of 8-bit RGB (channels 3) or RGBA (4) pixels, rows top to bottom.
 std::vector<uint8_t> EncodePng(int width, int height, int channels, const uint8_t* pixels);
-// False, with the reason, when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
-              std::string& why);
+// An error when the file cannot be written.
+Status WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels);
 
-// Reads back a PNG as 8-bit RGB, or RGBA when it has transparency; false for a damaged file or a
-// picture over 32768 pixels on a side.
+// Reads back a PNG as 8-bit RGB, or RGBA when it has transparency; an error for a file that is
+// not a PNG, a damaged one, or a picture over 32768 pixels on a side.
 struct PngImage {
     int width = 0, height = 0, channels = 0;
     std::vector<uint8_t> pixels;
 };
-bool DecodeStoredPng(const std::vector<uint8_t>& file, PngImage& out);
+Result<PngImage> DecodePng(const std::vector<uint8_t>& file);
 
 }  // namespace engine::render

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Debug.h"
@@ -136,7 +135,7 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
+Result<GLuint> Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -146,13 +145,20 @@ GLuint Compile(GLenum type, const char* src) {
         char log[2048];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
         glDeleteShader(s);
-        throw std::runtime_error(std::string("shader does not compile: ") + log);
+        return Error{std::string("shader does not compile: ") + log};
     }
     return s;
 }
 
-GLuint Program(const char* vs, const char* fs) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+Result<GLuint> Program(const char* vs, const char* fs) {
+    GLuint v = 0;
+    ENGINE_ASSIGN_OR_RETURN(v, Compile(GL_VERTEX_SHADER, vs));
+    const Result<GLuint> compiled = Compile(GL_FRAGMENT_SHADER, fs);
+    if (!compiled) {
+        glDeleteShader(v);
+        return Error{compiled.error()};
+    }
+    const GLuint f = *compiled;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -165,7 +171,7 @@ GLuint Program(const char* vs, const char* fs) {
         char log[2048];
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
         glDeleteProgram(p);
-        throw std::runtime_error(std::string("shader program does not link: ") + log);
+        return Error{std::string("shader program does not link: ") + log};
     }
     return p;
 }
@@ -209,10 +215,11 @@ struct SceneRenderer::Impl {
     float anisotropy = 0;
     bool software = false;
 
-    Impl() {
-        scene = Program(kSceneVs, kSceneFs);
-        shadow = Program(kShadowVs, kShadowFs);
-        sky = Program(kSkyVs, kSkyFs);
+    // What is made before a failure is freed with the rest.
+    Status Build() {
+        ENGINE_ASSIGN_OR_RETURN(scene, Program(kSceneVs, kSceneFs));
+        ENGINE_ASSIGN_OR_RETURN(shadow, Program(kShadowVs, kShadowFs));
+        ENGINE_ASSIGN_OR_RETURN(sky, Program(kSkyVs, kSkyFs));
         auto L = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         u = {L(scene, "uModel"),         L(scene, "uNormalMat"),     L(scene, "uViewProj"),
              L(scene, "uLightViewProj"), L(scene, "uUvTransform"),   L(scene, "uColor"),
@@ -234,6 +241,7 @@ struct SceneRenderer::Impl {
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
             anisotropy = std::min(anisotropy, 8.0f);
         }
+        return Ok();
     }
 
     ~Impl() {
@@ -371,7 +379,13 @@ struct SceneRenderer::Impl {
     }
 };
 
-SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {
+Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
+    auto impl = std::make_unique<Impl>();
+    ENGINE_RETURN_IF_FAILED(impl->Build());
+    return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
+}
+
+SceneRenderer::SceneRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     // the shadow map's fill is most of a software renderer's frame
     if (impl_->software) settings.shadowMapSize = 1024;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class World;
@@ -37,7 +38,8 @@ struct RenderSettings {
 // lit by the sun with shadows, fogged, over a sky gradient. Needs a current OpenGL 3.3 context.
 class SceneRenderer {
 public:
-    SceneRenderer();
+    // An error when the driver does not build its shaders.
+    static Result<std::unique_ptr<SceneRenderer>> Create();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -60,6 +62,7 @@ public:
 
 private:
     struct Impl;
+    explicit SceneRenderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     Stats stats_;
 };

@@ -18,23 +18,19 @@
 
 namespace engine::render {
 
-std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string& why) {
+Result<std::unique_ptr<GameWindow>> GameWindow::Open(const WindowOptions& o) {
     // SDL falls back to drivers that show nothing; without a display server that is no window
     const bool driverAsked = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        why = "DISPLAY is not set";
-        return nullptr;
-    }
+    if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return Error{"DISPLAY is not set"};
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        why = SDL_GetError();
-        if (why.empty()) why = "no video device";
-        return nullptr;
+        const std::string why = SDL_GetError();
+        return Error{why.empty() ? "no video device" : why};
     }
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverAsked && (driver == "dummy" || driver == "offscreen")) {
-        why = "no display server";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-        return nullptr;
+        return Error{"no display server"};
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -47,24 +43,18 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& o, std::string
     w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(o.width, 160), std::max(o.height, 90), flags);
     if (!w->window_) {
-        why = SDL_GetError();
+        const Error why{SDL_GetError()};
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-        return nullptr;
+        return why;
     }
     w->gl_ = SDL_GL_CreateContext(w->window_);
-    if (!w->gl_ || epoxy_gl_version() < 33) {
-        why = w->gl_ ? "OpenGL 3.3 is not available" : SDL_GetError();
-        return nullptr;  // the destructor closes the window
-    }
+    // the destructor closes the window
+    if (!w->gl_) return Error{SDL_GetError()};
+    if (epoxy_gl_version() < 33) return Error{"OpenGL 3.3 is not available"};
     SDL_GL_MakeCurrent(w->window_, w->gl_);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
-    try {
-        w->scene_ = std::make_unique<SceneRenderer>();
-        w->ui_ = std::make_unique<UiRenderer>(w->window_, w->gl_, *w->scene_);
-    } catch (const std::exception& e) {
-        why = e.what();
-        return nullptr;
-    }
+    ENGINE_ASSIGN_OR_RETURN(w->scene_, SceneRenderer::Create());
+    w->ui_ = std::make_unique<UiRenderer>(w->window_, w->gl_, *w->scene_);
     if (!w->ui_->dejaVuLoaded()) Debug::Log("DejaVu Sans not found: the interface uses ImGui's own font");
     // controllers already plugged in arrive as device-added events
     SDL_GameControllerEventState(SDL_ENABLE);
@@ -248,14 +238,11 @@ void GameWindow::Present(World& world) {
     SDL_GL_SwapWindow(window_);
 }
 
-bool GameWindow::Screenshot(World& world, const std::string& path, std::string& why) {
+Status GameWindow::Screenshot(World& world, const std::string& path) {
     Draw(world);
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
-    if (pw <= 0 || ph <= 0) {
-        why = "the window has no size";
-        return false;
-    }
+    if (pw <= 0 || ph <= 0) return Error{"the window has no size"};
     std::vector<uint8_t> pixels(size_t(pw) * ph * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -265,7 +252,7 @@ bool GameWindow::Screenshot(World& world, const std::string& path, std::string& 
     std::vector<uint8_t> flipped(pixels.size());
     for (int y = 0; y < ph; ++y)
         std::copy_n(&pixels[size_t(ph - 1 - y) * row], row, &flipped[size_t(y) * row]);
-    return WritePng(path, pw, ph, 3, flipped.data(), why);
+    return WritePng(path, pw, ph, 3, flipped.data());
 }
 
 }  // namespace engine::render

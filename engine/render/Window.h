@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/input/Controls.h"
 #include "engine/render/UiRenderer.h"
 
@@ -31,8 +32,14 @@ struct WindowOptions {
 // drawing of a World's scene and interface.
 class GameWindow {
 public:
-    // Null, with the reason, when there is no display or no OpenGL 3.3.
-    static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string& why);
+    // An error when there is no display or no OpenGL 3.3.
+    static Result<std::unique_ptr<GameWindow>> Open(const WindowOptions& options);
+    // The same as null and the reason, for callers that take it that way.
+    static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string& why) {
+        auto opened = Open(options);
+        if (!opened) why = opened.error();
+        return opened ? std::move(*opened) : nullptr;
+    }
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -47,7 +54,13 @@ public:
     // Draws the World and shows it.
     void Present(World& world);
     // Draws the World as it is now and writes the picture as a PNG.
-    bool Screenshot(World& world, const std::string& path, std::string& why);
+    Status Screenshot(World& world, const std::string& path);
+    // The same as false and the reason.
+    bool Screenshot(World& world, const std::string& path, std::string& why) {
+        const Status written = Screenshot(world, path);
+        if (!written) why = written.error();
+        return written.ok();
+    }
 
     void ToggleFullscreen();
     bool fullscreen() const;

@@ -50,30 +50,19 @@ const engine::MethodTable& LevelRoad::methods() const {
     return table;
 }
 
-bool StartDriveToFinish(World&, std::string& why) {
+engine::Status StartDriveToFinish(World&) {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || !gm->isActiveAndEnabled()) {
-        why = "no gameplay scene";
-        return false;
-    }
-    if (gm->isLevelCompleted || gm->isLevelFailed) {
-        why = "a level that has ended";
-        return false;
-    }
+    if (!gm || !gm->isActiveAndEnabled()) return engine::Error{"no gameplay scene"};
+    if (gm->isLevelCompleted || gm->isLevelFailed) return engine::Error{"a level that has ended"};
     const LevelsInfo* level = gm->currentLevel();
     GameObject* root = level ? level->level.get() : nullptr;
     LevelRoad* road = root ? root->GetComponent<LevelRoad>() : nullptr;
-    if (!road) {
-        why = "no level with a road";
-        return false;
-    }
+    if (!road) return engine::Error{"no level with a road"};
     GameObject* truck = gm->activetruck.get();
-    if (!truck || !truck->activeInHierarchy()) {
-        why = "no truck on the road (the objective's OK button spawns it)";
-        return false;
-    }
+    if (!truck || !truck->activeInHierarchy())
+        return engine::Error{"no truck on the road (the objective's OK button spawns it)"};
     road->DriveToFinish();
-    return true;
+    return engine::Ok();
 }
 
 bool DriveFinished(World&) {

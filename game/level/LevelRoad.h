@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Result.h"
 #include "game/level/RoadLine.h"
 
 namespace engine {
@@ -29,9 +30,9 @@ public:
     const engine::MethodTable& methods() const override;
 };
 
-// The autopilot on the driven truck towards the current level's finish; false and the reason when
+// The autopilot on the driven truck towards the current level's finish; an error saying why when
 // no level is being driven. What the scenario runner and the autoplay bot drive with.
-bool StartDriveToFinish(engine::World& world, std::string& why);
+engine::Status StartDriveToFinish(engine::World& world);
 // The level that StartDriveToFinish began has ended (or the scene is gone).
 bool DriveFinished(engine::World& world);
 

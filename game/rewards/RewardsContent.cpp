@@ -1,84 +1,65 @@
 #include "game/rewards/RewardsContent.h"
 
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
+
+#include "game/content/ContentFile.h"
 
 namespace game {
 
 namespace {
 
-using nlohmann::json;
+using content::Entry;
+using content::json;
+using engine::Result;
 
-// Reads one day; returns the problem, or empty when the day is well formed.
-std::string ReadDay(const json& entry, int day, Rewardd& out) {
-    const std::string where = "day " + std::to_string(day) + ": ";
-    if (!entry.is_object()) return where + "expected an object";
+constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
 
-    const auto type = entry.find("type");
-    if (type == entry.end() || !type->is_string() || (*type != "GOLD" && *type != "CASH"))
-        return where + "\"type\" must be \"GOLD\" or \"CASH\"";
+Result<Rewardd> ReadDay(const json& day, int dayNumber, const Entry& entry) {
+    if (!day.is_object()) return entry.Fail("a day must be an object");
+    Rewardd out;
+    const json* type = nullptr;
+    ENGINE_ASSIGN_OR_RETURN(type, entry.Field(day, "type"));
+    if (*type != "GOLD" && *type != "CASH") return entry.Fail("\"type\" must be \"GOLD\" or \"CASH\"");
     out.type = *type == "GOLD" ? RewardType::GOLD : RewardType::CASH;
-
-    auto readInt = [&](const char* key, std::int32_t& field) -> std::string {
-        const auto it = entry.find(key);
-        if (it == entry.end()) return where + "\"" + key + "\" is missing";
-        if (!it->is_number_integer()) return where + "\"" + key + "\" must be a whole number";
-        const bool fits = it->is_number_unsigned()
-                              ? it->get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
-                              : it->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                                    it->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-        if (!fits) return where + "\"" + key + "\" does not fit in 32 bits";
-        field = static_cast<std::int32_t>(it->get<std::int64_t>());
-        return {};
-    };
-
-    if (auto problem = readInt("value", out.value); !problem.empty()) return problem;
-
-    const auto name = entry.find("name");
-    if (name == entry.end() || !name->is_string()) return where + "\"name\" must be a text";
-    out.name = name->get<std::string>();
-
-    out.rewardno = day;
-    if (entry.contains("rewardno"))
-        if (auto problem = readInt("rewardno", out.rewardno); !problem.empty()) return problem;
-    return {};
+    ENGINE_ASSIGN_OR_RETURN(out.value, entry.Whole(day, "value", kLowest, kHighest));
+    ENGINE_ASSIGN_OR_RETURN(out.name, entry.Text(day, "name", /*mayBeEmpty=*/true));
+    out.rewardno = dayNumber;
+    if (entry.Optional(day, "rewardno"))
+        ENGINE_ASSIGN_OR_RETURN(out.rewardno, entry.Whole(day, "rewardno", kLowest, kHighest));
+    return out;
 }
 
 }  // namespace
 
-RewardsContent LoadRewardsContent(const std::filesystem::path& file) {
-    RewardsContent result;
-    auto fail = [&](const std::string& problem) {
-        result.days.clear();
-        result.error = file.string() + ": " + problem;
-        return result;
-    };
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be opened");
+Result<std::vector<Rewardd>> ParseRewardsContent(const std::string& text, const std::string& fileName) {
     json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::exception& e) {  // out_of_range too, for a number like 1e400
-        return fail(std::string("not valid JSON (") + e.what() + ")");
-    }
+    ENGINE_ASSIGN_OR_RETURN(doc, content::Parse(text, fileName));
+    const Entry top(fileName, "top level");
+    if (!doc.is_object()) return top.Fail("expected an object with a \"days\" list");
+    const auto list = doc.find("days");
+    if (list == doc.end() || !list->is_array()) return top.Fail("expected a \"days\" list");
+    if (list->empty()) return top.Fail("\"days\" lists no day");
 
-    if (!doc.is_object()) return fail("expected an object with a \"days\" list");
-    const auto days = doc.find("days");
-    if (days == doc.end() || !days->is_array()) return fail("expected a \"days\" list");
-    if (days->empty()) return fail("\"days\" is empty");
-    int day = 0;
-    for (const auto& entry : *days) {
-        Rewardd reward;
-        if (auto problem = ReadDay(entry, ++day, reward); !problem.empty()) return fail(problem);
-        result.days.push_back(std::move(reward));
+    std::vector<Rewardd> days;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& item = (*list)[i];
+        Rewardd day;
+        ENGINE_ASSIGN_OR_RETURN(day,
+                                ReadDay(item, int(i) + 1, Entry(fileName, content::Where("days", i, item))));
+        days.push_back(std::move(day));
     }
-    return result;
+    return days;
 }
 
-RewardsContent LoadRewardsContent() {
+Result<std::vector<Rewardd>> LoadRewardsContent(const std::filesystem::path& file) {
+    std::string text;
+    ENGINE_ASSIGN_OR_RETURN(text, content::Read(file.string()));
+    return ParseRewardsContent(text, file.string());
+}
+
+Result<std::vector<Rewardd>> LoadRewardsContent() {
     return LoadRewardsContent(ContentDir() / "rewards.json");
 }
 

@@ -152,10 +152,14 @@ DailyRewardsPanel Build(World& w, GameObject* parent, GameObject* panel, const s
     return out;
 }
 
+// The calendar is not needed to play: a broken file leaves it empty, with one log line.
 std::vector<Rewardd> ContentDays() {
-    RewardsContent content = LoadRewardsContent();
-    if (!content.ok()) engine::Debug::Log(content.error);
-    return std::move(content.days);
+    auto days = LoadRewardsContent();
+    if (!days) {
+        engine::Debug::Log(days.error());
+        return {};
+    }
+    return std::move(*days);
 }
 
 }  // namespace

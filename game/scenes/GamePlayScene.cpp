@@ -58,17 +58,18 @@ engine::AudioSource* Source(GameObject* on, const std::string& clip, float secon
 
 }  // namespace gameplay
 
-GamePlayContent LoadGamePlayContent() {
+engine::Result<GamePlayContent> LoadGamePlayContent() {
     GamePlayContent c;
-    c.levels = LoadLevelCatalogue(ContentPath("levels.json"));
-    c.trucks = LoadTruckCatalogue(ContentPath("trucks.json"));
-    c.cargo = LoadCargo(ContentPath("trucks.json"));
+    ENGINE_ASSIGN_OR_RETURN(c.levels, LoadLevelCatalogue(ContentPath("levels.json")));
+    ENGINE_ASSIGN_OR_RETURN(c.trucks, LoadTruckCatalogue(ContentPath("trucks.json")));
+    ENGINE_ASSIGN_OR_RETURN(c.cargo, LoadCargo(ContentPath("trucks.json")));
     return c;
 }
 
 void BuildGamePlay(World& w) {
-    const GamePlayContent content = LoadGamePlayContent();
-    BuildGamePlay(w, content);
+    const auto content = LoadGamePlayContent();
+    if (!content) return w.SceneBuildFailed(content.error());
+    BuildGamePlay(w, *content);
 }
 
 void BuildGamePlay(World& w, const GamePlayContent& content) {

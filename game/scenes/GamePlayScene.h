@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "game/scenes/LevelCatalogue.h"
 #include "game/scenes/TruckCatalogue.h"
 
@@ -19,14 +20,14 @@ struct GamePlayContent {
     std::vector<CargoPiece> cargo;
 };
 
-// Reads both content files; throws a ContentError (one line naming the file, the entry and the
-// problem) for the first fault found.
-GamePlayContent LoadGamePlayContent();
+// Reads both content files; the first fault found is the error, one line naming the file, the
+// entry and the problem.
+engine::Result<GamePlayContent> LoadGamePlayContent();
 
 // Builds the "Game Play" scene: one level controller wired to every level, truck, panel and camera.
 void BuildGamePlay(engine::World& world, const GamePlayContent& content);
-// The same from the content files. A broken file throws before any object is made, so the
-// scene never opens half-built.
+// The same from the content files. A broken file fails the build before any object is made, so
+// the scene never opens half-built.
 void BuildGamePlay(engine::World& world);
 
 }  // namespace game

@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <set>
 
+#include "game/content/ContentFile.h"
 #include "game/level/GameManager.h"
-#include "game/scenes/ContentFile.h"
 
 namespace game {
 
 namespace {
 
+using content::Entry;
 using content::json;
-using Entry = content::Entry<LevelCatalogueError>;
+using engine::Error;
+using engine::Result;
+using engine::Status;
 using engine::Vec3;
 
 std::string Metres(float m) {
@@ -22,64 +25,84 @@ std::string Metres(float m) {
 }
 
 // A place on the road: metres from its start, or from its end when negative.
-float Position(const json& v, const std::string& name, const RoadLine& road, const Entry& entry) {
+Result<float> Position(const json& v, const std::string& name, const RoadLine& road, const Entry& entry) {
     if (!v.is_number() || !std::isfinite(v.get<double>()))
-        entry.Fail(Entry::Quoted(name) +
-                   " must be a number of metres along the road (negative: from its end)");
+        return entry.Fail(Entry::Quoted(name) +
+                          " must be a number of metres along the road (negative: from its end)");
     float s = v.get<float>();
     if (s < 0) s += road.length();
     if (s < 0 || s > road.length())
-        entry.Fail(Entry::Quoted(name) + " lies off the road, which is " + Metres(road.length()) + " long");
+        return entry.Fail(Entry::Quoted(name) + " lies off the road, which is " + Metres(road.length()) +
+                          " long");
     return s;
 }
 
-std::vector<float> Positions(const json& level, const char* key, const RoadLine& road, const Entry& entry) {
+// The place a field holds, which must be there.
+Result<float> PositionField(const json& obj, const char* key, const RoadLine& road, const Entry& entry) {
+    const json* v = nullptr;
+    ENGINE_ASSIGN_OR_RETURN(v, entry.Field(obj, key));
+    return Position(*v, key, road, entry);
+}
+
+Result<std::vector<float>> Positions(const json& level, const char* key, const RoadLine& road,
+                                     const Entry& entry) {
     std::vector<float> out;
     const json* list = entry.Optional(level, key);
     if (!list) return out;
-    if (!list->is_array()) entry.Fail(Entry::Quoted(key) + " must be a list of places along the road");
-    for (size_t i = 0; i < list->size(); ++i)
-        out.push_back(Position((*list)[i], std::string(key) + "[" + std::to_string(i) + "]", road, entry));
+    if (!list->is_array()) return entry.Fail(Entry::Quoted(key) + " must be a list of places along the road");
+    for (size_t i = 0; i < list->size(); ++i) {
+        float s = 0;
+        ENGINE_ASSIGN_OR_RETURN(
+            s, Position((*list)[i], std::string(key) + "[" + std::to_string(i) + "]", road, entry));
+        out.push_back(s);
+    }
     if (!std::is_sorted(out.begin(), out.end()))
-        entry.Fail(Entry::Quoted(key) + " must be listed in road order");
+        return entry.Fail(Entry::Quoted(key) + " must be listed in road order");
     return out;
 }
 
-void ReadRoad(const json& level, LevelSpec& spec, const Entry& entry) {
-    const json& road = entry.Field(level, "road");
-    if (!road.is_object()) entry.Fail("\"road\" must be an object with \"width\" and \"points\"");
+Status ReadRoad(const json& level, LevelSpec& spec, const Entry& entry) {
+    const json* road = nullptr;
+    ENGINE_ASSIGN_OR_RETURN(road, entry.Field(level, "road"));
+    if (!road->is_object()) return entry.Fail("\"road\" must be an object with \"width\" and \"points\"");
     const Entry at = entry.Within(": road");
-    at.OnlyFields(road, {"width", "bendRadius", "points"});
-    spec.roadWidth = float(at.Number(road, "width", 6, 30, "must be a number from 6 to 30 (metres)"));
-    if (const json* r = at.Optional(road, "bendRadius"))
-        spec.bendRadius =
-            float(at.NumberValue(*r, "bendRadius", 0, 500, "must be a number from 0 to 500 (metres)"));
-    const json& points = at.Field(road, "points");
+    ENGINE_RETURN_IF_FAILED(at.OnlyFields(*road, {"width", "bendRadius", "points"}));
+    ENGINE_ASSIGN_OR_RETURN(spec.roadWidth,
+                            at.Number(*road, "width", 6, 30, "must be a number from 6 to 30 (metres)"));
+    if (const json* r = at.Optional(*road, "bendRadius"))
+        ENGINE_ASSIGN_OR_RETURN(spec.bendRadius, at.NumberValue(*r, "bendRadius", 0, 500,
+                                                                "must be a number from 0 to 500 (metres)"));
+    const json* points = nullptr;
+    ENGINE_ASSIGN_OR_RETURN(points, at.Field(*road, "points"));
     const std::string rule = "must list at least 2 points of 3 numbers (x, height, z in metres)";
-    if (!points.is_array() || points.size() < 2) at.Fail("\"points\" " + rule);
-    for (const json& p : points) {
-        const auto xyz = at.NumbersValue(p, "points", 3, 3, -1e5, 1e5, rule);
+    if (!points->is_array() || points->size() < 2) return at.Fail("\"points\" " + rule);
+    for (const json& p : *points) {
+        std::vector<float> xyz;
+        ENGINE_ASSIGN_OR_RETURN(xyz, at.NumbersValue(p, "points", 3, 3, -1e5, 1e5, rule));
         spec.corners.push_back({xyz[0], xyz[1], xyz[2]});
     }
     for (size_t i = 1; i < spec.corners.size(); ++i) {
         const Vec3 d = spec.corners[i] - spec.corners[i - 1];
         if (std::hypot(d.x, d.z) < 1)
-            at.Fail("point " + std::to_string(i) + " lies within 1 m of point " + std::to_string(i - 1));
+            return at.Fail("point " + std::to_string(i) + " lies within 1 m of point " +
+                           std::to_string(i - 1));
         if (std::fabs(d.y) > 0.15f * std::hypot(d.x, d.z))
-            at.Fail("the climb from point " + std::to_string(i - 1) + " to point " + std::to_string(i) +
-                    " is steeper than 15%");
+            return at.Fail("the climb from point " + std::to_string(i - 1) + " to point " +
+                           std::to_string(i) + " is steeper than 15%");
     }
     for (size_t i = 1; i + 1 < spec.corners.size(); ++i)
         if (CornerTurnDegrees(spec.corners[i - 1], spec.corners[i], spec.corners[i + 1]) > 150)
-            at.Fail("the road turns back on itself at point " + std::to_string(i));
+            return at.Fail("the road turns back on itself at point " + std::to_string(i));
     spec.road = RoadLine(RoundCorners(spec.corners, spec.bendRadius));
+    return engine::Ok();
 }
 
-PropSpec ReadProp(const json& prop, const RoadLine& road, const Entry& entry) {
-    if (!prop.is_object()) entry.Fail("a prop must be an object");
-    entry.OnlyFields(prop, {"kind", "at", "from", "to", "side", "size"});
+Result<PropSpec> ReadProp(const json& prop, const RoadLine& road, const Entry& entry) {
+    if (!prop.is_object()) return entry.Fail("a prop must be an object");
+    ENGINE_RETURN_IF_FAILED(entry.OnlyFields(prop, {"kind", "at", "from", "to", "side", "size"}));
     PropSpec p;
-    const std::string kind = entry.Text(prop, "kind");
+    std::string kind;
+    ENGINE_ASSIGN_OR_RETURN(kind, entry.Text(prop, "kind"));
     if (kind == "sign")
         p.kind = PropSpec::Kind::Sign;
     else if (kind == "lake")
@@ -89,134 +112,154 @@ PropSpec ReadProp(const json& prop, const RoadLine& road, const Entry& entry) {
     else if (kind == "trees")
         p.kind = PropSpec::Kind::Trees;
     else
-        entry.Fail("\"kind\" must be \"sign\", \"lake\", \"town\" or \"trees\"");
+        return entry.Fail("\"kind\" must be \"sign\", \"lake\", \"town\" or \"trees\"");
 
     const bool stretch = p.kind == PropSpec::Kind::Town || p.kind == PropSpec::Kind::Trees;
     if (stretch) {
-        p.from = Position(entry.Field(prop, "from"), "from", road, entry);
-        p.to = Position(entry.Field(prop, "to"), "to", road, entry);
-        if (p.to <= p.from) entry.Fail("\"to\" must lie past \"from\"");
+        ENGINE_ASSIGN_OR_RETURN(p.from, PositionField(prop, "from", road, entry));
+        ENGINE_ASSIGN_OR_RETURN(p.to, PositionField(prop, "to", road, entry));
+        if (p.to <= p.from) return entry.Fail("\"to\" must lie past \"from\"");
         if (entry.Optional(prop, "at"))
-            entry.Fail("\"at\" is for signs and lakes: a " + kind + " lines \"from\" \"to\"");
+            return entry.Fail("\"at\" is for signs and lakes: a " + kind + " lines \"from\" \"to\"");
     } else {
-        p.at = Position(entry.Field(prop, "at"), "at", road, entry);
+        ENGINE_ASSIGN_OR_RETURN(p.at, PositionField(prop, "at", road, entry));
         if (entry.Optional(prop, "from") || entry.Optional(prop, "to"))
-            entry.Fail("\"from\" and \"to\" are for towns and trees: a " + kind + " stands \"at\" a place");
+            return entry.Fail("\"from\" and \"to\" are for towns and trees: a " + kind +
+                              " stands \"at\" a place");
     }
     if (const json* side = entry.Optional(prop, "side")) {
-        if (*side != "left" && *side != "right") entry.Fail("\"side\" must be \"left\" or \"right\"");
+        if (*side != "left" && *side != "right") return entry.Fail("\"side\" must be \"left\" or \"right\"");
         p.side = *side == "left" ? -1 : 1;
         p.bothSides = false;
     } else if (!stretch) {
-        entry.Fail("\"side\" is missing");
+        return entry.Fail("\"side\" is missing");
     }
     if (const json* size = entry.Optional(prop, "size")) {
-        if (p.kind != PropSpec::Kind::Lake) entry.Fail("\"size\" is for lakes only");
-        p.size = float(entry.NumberValue(*size, "size", 10, 400, "must be a number from 10 to 400 (metres)"));
+        if (p.kind != PropSpec::Kind::Lake) return entry.Fail("\"size\" is for lakes only");
+        ENGINE_ASSIGN_OR_RETURN(
+            p.size, entry.NumberValue(*size, "size", 10, 400, "must be a number from 10 to 400 (metres)"));
     }
     return p;
 }
 
-LevelSpec ReadLevel(const json& level, int levelNo, const Entry& entry) {
-    if (!level.is_object()) entry.Fail("a level must be an object");
-    entry.OnlyFields(level, {"name", "time", "objective", "road", "spawn", "finish", "cutSceneFinish",
-                             "fuelStations", "tollGates", "water", "props"});
+Status ReadWater(const json& level, LevelSpec& spec, float end, const Entry& entry) {
+    const json* water = entry.Optional(level, "water");
+    if (!water) return engine::Ok();
+    if (!water->is_array()) return entry.Fail("\"water\" must be a list of bridges (\"from\", \"to\")");
+    for (size_t i = 0; i < water->size(); ++i) {
+        const json& span = (*water)[i];
+        const Entry at = entry.Within(": water[" + std::to_string(i) + "]");
+        if (!span.is_object()) return at.Fail("a bridge must be an object with \"from\" and \"to\"");
+        ENGINE_RETURN_IF_FAILED(at.OnlyFields(span, {"from", "to"}));
+        WaterSpan w;
+        ENGINE_ASSIGN_OR_RETURN(w.from, PositionField(span, "from", spec.road, at));
+        ENGINE_ASSIGN_OR_RETURN(w.to, PositionField(span, "to", spec.road, at));
+        if (w.to < w.from + 10 || w.to > w.from + 300) return at.Fail("a bridge must be 10 m to 300 m long");
+        if (w.from <= spec.spawnAt + 10 || w.to >= end - 10)
+            return at.Fail("must lie between the spawn and the finish");
+        if (!spec.water.empty() && w.from < spec.water.back().to + 20)
+            return at.Fail("must begin at least 20 m past the bridge before it");
+        for (float s : spec.fuelStations)
+            if (s > w.from - 10 && s < w.to + 10) return at.Fail("a fuel station stands on the bridge");
+        for (float s : spec.tollGates)
+            if (s > w.from - 10 && s < w.to + 10) return at.Fail("a toll gate stands on the bridge");
+        spec.water.push_back(w);
+    }
+    return engine::Ok();
+}
+
+Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) {
+    if (!level.is_object()) return entry.Fail("a level must be an object");
+    ENGINE_RETURN_IF_FAILED(
+        entry.OnlyFields(level, {"name", "time", "objective", "road", "spawn", "finish", "cutSceneFinish",
+                                 "fuelStations", "tollGates", "water", "props"}));
     LevelSpec spec;
-    spec.name = entry.Text(level, "name");
-    spec.levelTime =
-        float(entry.Number(level, "time", 1, 3600, "must be a number of seconds from 1 to 3600"));
-    spec.objective = entry.Text(level, "objective");
-    ReadRoad(level, spec, entry);
+    ENGINE_ASSIGN_OR_RETURN(spec.name, entry.Text(level, "name"));
+    ENGINE_ASSIGN_OR_RETURN(
+        spec.levelTime, entry.Number(level, "time", 1, 3600, "must be a number of seconds from 1 to 3600"));
+    ENGINE_ASSIGN_OR_RETURN(spec.objective, entry.Text(level, "objective"));
+    ENGINE_RETURN_IF_FAILED(ReadRoad(level, spec, entry));
     const RoadLine& road = spec.road;
 
-    spec.spawnAt = Position(entry.Field(level, "spawn"), "spawn", road, entry);
-    spec.finishAt = Position(entry.Field(level, "finish"), "finish", road, entry);
+    ENGINE_ASSIGN_OR_RETURN(spec.spawnAt, PositionField(level, "spawn", road, entry));
+    ENGINE_ASSIGN_OR_RETURN(spec.finishAt, PositionField(level, "finish", road, entry));
     if (spec.finishAt < spec.spawnAt + layout::kFinishPastSpawn)
-        entry.Fail("the finish must lie at least " + Metres(layout::kFinishPastSpawn) + " past the spawn");
+        return entry.Fail("the finish must lie at least " + Metres(layout::kFinishPastSpawn) +
+                          " past the spawn");
     if (spec.finishAt > road.length() - layout::kRoadPastFinish)
-        entry.Fail("the road must go on at least " + Metres(layout::kRoadPastFinish) + " past the finish");
-    spec.cutSceneFinish = entry.Flag(level, "cutSceneFinish", false);
+        return entry.Fail("the road must go on at least " + Metres(layout::kRoadPastFinish) +
+                          " past the finish");
+    ENGINE_ASSIGN_OR_RETURN(spec.cutSceneFinish, entry.Flag(level, "cutSceneFinish", false));
     // everything on the way lies before the cut-scene's volume, which ends the drive
     const float end = spec.finishAt - (spec.cutSceneFinish ? layout::kCutSceneZoneBeforeFinish : 0);
 
-    spec.fuelStations = Positions(level, "fuelStations", road, entry);
+    ENGINE_ASSIGN_OR_RETURN(spec.fuelStations, Positions(level, "fuelStations", road, entry));
     if (!spec.fuelStations.empty() && FuelStationsOff(levelNo))
-        entry.Fail(
+        return entry.Fail(
             "this level's fuel stations are switched off throughout, so \"fuelStations\" must list none");
     for (size_t i = 0; i < spec.fuelStations.size(); ++i)
         if (spec.fuelStations[i] <= spec.spawnAt + 10 || spec.fuelStations[i] >= end - 10)
-            entry.Fail("fuelStations[" + std::to_string(i) + "] must lie between the spawn and the finish");
+            return entry.Fail("fuelStations[" + std::to_string(i) +
+                              "] must lie between the spawn and the finish");
 
-    spec.tollGates = Positions(level, "tollGates", road, entry);
+    ENGINE_ASSIGN_OR_RETURN(spec.tollGates, Positions(level, "tollGates", road, entry));
     for (size_t i = 0; i < spec.tollGates.size(); ++i) {
         const float s = spec.tollGates[i];
         if (s < spec.spawnAt + layout::kTollVolumeBefore + 5 || s > end - layout::kTollVolumeAfter - 5)
-            entry.Fail("tollGates[" + std::to_string(i) + "] must lie at least " +
-                       Metres(layout::kTollVolumeBefore + 5) + " past the spawn and before the finish");
+            return entry.Fail("tollGates[" + std::to_string(i) + "] must lie at least " +
+                              Metres(layout::kTollVolumeBefore + 5) +
+                              " past the spawn and before the finish");
         const float gap = layout::kTollVolumeBefore + layout::kTollVolumeAfter + 10;
         if (i > 0 && s - spec.tollGates[i - 1] < gap)
-            entry.Fail("tollGates[" + std::to_string(i) + "] is " + Metres(s - spec.tollGates[i - 1]) +
-                       " from the gate before it: their volumes would overlap (at least " + Metres(gap) +
-                       " apart)");
+            return entry.Fail("tollGates[" + std::to_string(i) + "] is " + Metres(s - spec.tollGates[i - 1]) +
+                              " from the gate before it: their volumes would overlap (at least " +
+                              Metres(gap) + " apart)");
     }
 
-    if (const json* water = entry.Optional(level, "water")) {
-        if (!water->is_array()) entry.Fail("\"water\" must be a list of bridges (\"from\", \"to\")");
-        for (size_t i = 0; i < water->size(); ++i) {
-            const json& span = (*water)[i];
-            const Entry at = entry.Within(": water[" + std::to_string(i) + "]");
-            if (!span.is_object()) at.Fail("a bridge must be an object with \"from\" and \"to\"");
-            at.OnlyFields(span, {"from", "to"});
-            WaterSpan w{Position(at.Field(span, "from"), "from", road, at),
-                        Position(at.Field(span, "to"), "to", road, at)};
-            if (w.to < w.from + 10 || w.to > w.from + 300) at.Fail("a bridge must be 10 m to 300 m long");
-            if (w.from <= spec.spawnAt + 10 || w.to >= end - 10)
-                at.Fail("must lie between the spawn and the finish");
-            if (!spec.water.empty() && w.from < spec.water.back().to + 20)
-                at.Fail("must begin at least 20 m past the bridge before it");
-            for (float s : spec.fuelStations)
-                if (s > w.from - 10 && s < w.to + 10) at.Fail("a fuel station stands on the bridge");
-            for (float s : spec.tollGates)
-                if (s > w.from - 10 && s < w.to + 10) at.Fail("a toll gate stands on the bridge");
-            spec.water.push_back(w);
-        }
-    }
+    ENGINE_RETURN_IF_FAILED(ReadWater(level, spec, end, entry));
 
     if (const json* props = entry.Optional(level, "props")) {
-        if (!props->is_array()) entry.Fail("\"props\" must be a list");
-        for (size_t i = 0; i < props->size(); ++i)
-            spec.props.push_back(
-                ReadProp((*props)[i], road, entry.Within(": props[" + std::to_string(i) + "]")));
+        if (!props->is_array()) return entry.Fail("\"props\" must be a list");
+        for (size_t i = 0; i < props->size(); ++i) {
+            PropSpec prop;
+            ENGINE_ASSIGN_OR_RETURN(
+                prop, ReadProp((*props)[i], road, entry.Within(": props[" + std::to_string(i) + "]")));
+            spec.props.push_back(prop);
+        }
     }
     return spec;
 }
 
 }  // namespace
 
-std::vector<LevelSpec> ParseLevelCatalogue(const std::string& text, const std::string& fileName) {
-    const json doc = content::Parse<LevelCatalogueError>(text, fileName);
+Result<std::vector<LevelSpec>> ParseLevelCatalogue(const std::string& text, const std::string& fileName) {
+    json doc;
+    ENGINE_ASSIGN_OR_RETURN(doc, content::Parse(text, fileName));
     const Entry top(fileName, "top level");
-    if (!doc.is_object()) top.Fail("expected an object with a \"levels\" list");
+    if (!doc.is_object()) return top.Fail("expected an object with a \"levels\" list");
     auto list = doc.find("levels");
-    if (list == doc.end() || !list->is_array()) top.Fail("expected a \"levels\" list");
+    if (list == doc.end() || !list->is_array()) return top.Fail("expected a \"levels\" list");
     if (list->size() != size_t(kLevelCount))
-        top.Fail("\"levels\" lists " + std::to_string(list->size()) + " levels, the game has " +
-                 std::to_string(kLevelCount));
+        return top.Fail("\"levels\" lists " + std::to_string(list->size()) + " levels, the game has " +
+                        std::to_string(kLevelCount));
 
     std::vector<LevelSpec> levels;
     std::set<std::string> names;
     for (size_t i = 0; i < list->size(); ++i) {
         const json& item = (*list)[i];
         const Entry entry(fileName, content::Where("levels", i, item));
-        LevelSpec spec = ReadLevel(item, int(i), entry);
-        if (!names.insert(spec.name).second) entry.Fail("another level has the same name");
+        LevelSpec spec;
+        ENGINE_ASSIGN_OR_RETURN(spec, ReadLevel(item, int(i), entry));
+        if (!names.insert(spec.name).second) return entry.Fail("another level has the same name");
         levels.push_back(std::move(spec));
     }
     return levels;
 }
 
-std::vector<LevelSpec> LoadLevelCatalogue(const std::string& path) {
-    return ParseLevelCatalogue(content::Read<LevelCatalogueError>(path), path);
+Result<std::vector<LevelSpec>> LoadLevelCatalogue(const std::string& path) {
+    std::string text;
+    ENGINE_ASSIGN_OR_RETURN(text, content::Read(path));
+    return ParseLevelCatalogue(text, path);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "game/level/RoadLine.h"
 #include "game/scenes/TruckCatalogue.h"
 
@@ -46,11 +47,6 @@ struct LevelSpec {
     std::vector<PropSpec> props;
 };
 
-class LevelCatalogueError : public ContentError {
-public:
-    using ContentError::ContentError;
-};
-
 // Where the pieces of a level lie relative to its finish and gates, shared by the checks and
 // the gameplay scene.
 namespace layout {
@@ -61,14 +57,15 @@ inline constexpr float kRoadPastFinish = 20;            // the road goes on at l
 inline constexpr float kFinishPastSpawn = 60;
 }  // namespace layout
 
-// Reads content/levels.json; throws LevelCatalogueError naming the file, the entry and the
-// problem for a missing, unreadable, malformed or inconsistent file. The file holds
+// Reads content/levels.json; a missing, unreadable, malformed or inconsistent file is an error
+// naming the file, the entry and the problem. The file holds
 // {"levels": [15 levels]}, each with "name", "time" (the countdown, s), "objective",
 // "road": {"width", "bendRadius", "points": [[x, height, z], ...]}, "spawn" and "finish", and
 // optionally "cutSceneFinish", "fuelStations" and "tollGates" (places), "water" (bridges:
 // [{"from", "to"}]) and "props" ({"kind": "sign" | "lake", "at", "side"[, "size"]} or
 // {"kind": "town" | "trees", "from", "to"[, "side"]}).
-std::vector<LevelSpec> LoadLevelCatalogue(const std::string& path);
-std::vector<LevelSpec> ParseLevelCatalogue(const std::string& text, const std::string& fileName);
+engine::Result<std::vector<LevelSpec>> LoadLevelCatalogue(const std::string& path);
+engine::Result<std::vector<LevelSpec>> ParseLevelCatalogue(const std::string& text,
+                                                           const std::string& fileName);
 
 }  // namespace game

@@ -360,13 +360,9 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
 }
 
 void BuildTruckSelection(World& w) {
-    std::vector<TruckSpec> trucks;
-    try {
-        trucks = LoadTruckCatalogue(ContentPath("trucks.json"));
-    } catch (const TruckCatalogueError& e) {
-        engine::Debug::Log(e.what());
-    }
-    BuildTruckSelection(w, trucks);
+    auto trucks = LoadTruckCatalogue(ContentPath("trucks.json"));
+    if (!trucks) engine::Debug::Log(trucks.error());
+    BuildTruckSelection(w, trucks ? *trucks : std::vector<TruckSpec>{});
 }
 
 void BuildLevelsSelection(World& w, int levelCount) {

@@ -15,9 +15,8 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                   .optional = {ScenarioArg::Seconds()},
                   .runsFrames = true,
                   .run = [](ScenarioStep& s) {
-                      std::string why;
-                      if (!StartDriveToFinish(s.world, why))
-                          return s.Fail("expected a level being driven, found " + why);
+                      const engine::Status started = StartDriveToFinish(s.world);
+                      if (!started) return s.Fail("expected a level being driven, found " + started.error());
                       engine::World& world = s.world;
                       const double timeout = s.args.empty() ? 600.0 : s.Number(0);
                       s.WaitUntil([&world] { return DriveFinished(world); },

@@ -56,13 +56,9 @@ void SetUpWorld(World& world, bool /*headless*/) {
     ads::AddAdsOverlay(world);
 }
 
-std::string ContentProblem() {
-    try {
-        LoadGamePlayContent();
-    } catch (const ContentError& e) {
-        return e.what();
-    }
-    return {};
+engine::Status CheckContent() {
+    ENGINE_RETURN_IF_FAILED(LoadGamePlayContent());
+    return engine::Ok();
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class World;
 }
@@ -11,7 +13,8 @@ namespace game {
 // screen on a fresh World.
 void SetUpWorld(engine::World& world, bool headless);
 
-// The first fault of the content files, or empty when the game can be built from them.
-std::string ContentProblem();
+// The content the game cannot run without: an error with the first fault of its files, one line
+// naming the file, the entry and the problem.
+engine::Status CheckContent();
 
 }  // namespace game

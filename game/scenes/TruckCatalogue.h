@@ -1,9 +1,9 @@
 #pragma once
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Result.h"
 #include "game/content/ContentPath.h"
 
 namespace game {
@@ -40,24 +40,15 @@ struct CargoPiece {
 inline constexpr int kFirstCargoChild = 3;
 inline constexpr int kCargoPieces = 10;  // children 3 to 12 of every truck
 
-// Base of every content file fault: one line naming the file, the entry and what is wrong.
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class TruckCatalogueError : public ContentError {
-public:
-    using ContentError::ContentError;
-};
-
-// Reads the catalogue; throws TruckCatalogueError for a missing, unreadable or malformed file.
-std::vector<TruckSpec> LoadTruckCatalogue(const std::string& path);
+// Read from content/trucks.json: a missing, unreadable or malformed file is an error of one line
+// naming the file, the entry and the problem.
+engine::Result<std::vector<TruckSpec>> LoadTruckCatalogue(const std::string& path);
 // The same from a text already read; `fileName` only names it in errors.
-std::vector<TruckSpec> ParseTruckCatalogue(const std::string& text, const std::string& fileName);
+engine::Result<std::vector<TruckSpec>> ParseTruckCatalogue(const std::string& text,
+                                                           const std::string& fileName);
 
 // The catalogue's "cargo" list: exactly kCargoPieces pieces, the same on every truck.
-std::vector<CargoPiece> LoadCargo(const std::string& path);
-std::vector<CargoPiece> ParseCargo(const std::string& text, const std::string& fileName);
+engine::Result<std::vector<CargoPiece>> LoadCargo(const std::string& path);
+engine::Result<std::vector<CargoPiece>> ParseCargo(const std::string& text, const std::string& fileName);
 
 }  // namespace game

@@ -39,7 +39,7 @@ TEST(DeliveryPolicy, TheRunsSeedHoldsUnlessTheTextGivesOne) {
     };
     for (Case c : {Case{"", 77}, Case{"fill=0.5", 77}, Case{"fill=0.5,seed=3", 3}, Case{"offline", 77},
                    Case{"manual", 77}}) {
-        auto p = DeliveryPolicy::Parse(c.text, nullptr, 77);
+        auto p = DeliveryPolicy::Parse(c.text, 77);
         ASSERT_TRUE(p) << c.text;
         EXPECT_EQ(p->seed, c.seed) << c.text;
     }
@@ -61,9 +61,9 @@ TEST(DeliveryPolicy, RefusesWhatItCannotRead) {
                    Case{"fill", "ad policy setting without a value: fill"},
                    Case{"fill=0.5,,seed=2", "empty setting in the ad policy"},
                    Case{"online", "ad policy setting without a value: online"}}) {
-        std::string why;
-        EXPECT_FALSE(DeliveryPolicy::Parse(c.text, &why)) << c.text;
-        EXPECT_EQ(why, c.why) << c.text;
+        const auto p = DeliveryPolicy::Parse(c.text);
+        ASSERT_FALSE(p) << c.text;
+        EXPECT_EQ(p.error(), c.why) << c.text;
     }
 }
 

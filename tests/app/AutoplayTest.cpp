@@ -29,11 +29,10 @@ TEST(Autoplay, ReadsALevelRange) {
         {"2-", 0, 0, "expected levels as A-B or N, found \"2-\""},
     };
     for (const Case& c : cases) {
-        std::string why;
-        const auto range = app::ParseLevelRange(c.text, 15, why);
+        const auto range = app::ParseLevelRange(c.text, 15);
         if (c.first == 0) {
-            EXPECT_FALSE(range) << c.text;
-            EXPECT_EQ(why, c.why);
+            ASSERT_FALSE(range) << c.text;
+            EXPECT_EQ(range.error(), c.why);
         } else {
             ASSERT_TRUE(range) << c.text;
             EXPECT_EQ(range->first, c.first);

@@ -24,6 +24,7 @@ using engine::SqliteStore;
 using prefs_test::ReadAll;
 using prefs_test::TempDir;
 using prefs_test::WriteAll;
+using reliability::Lines;
 using reliability::RunGame;
 namespace fs = std::filesystem;
 
@@ -109,52 +110,78 @@ TEST(BadInput, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsItsProgress) {
 
     const auto second = RunGame({"--headless", "--frames", "10", "--data-dir", dir});
     EXPECT_EQ(second.code, 3);
-    EXPECT_TRUE(Has(second.output, "roadhaul: the data folder " + dir +
+    EXPECT_EQ(Lines(second.err),
+              std::vector<std::string>{"roadhaul: the data folder " + dir +
                                        " is in use by another roadhaul (process " + std::to_string(first) +
-                                       "); close it first or pass another --data-dir"))
-        << second.output;
+                                       "); close it first or pass another --data-dir"})
+        << second.both();
 
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
     const auto third = RunGame({"--headless", "--data-dir", dir, "--script",
                                 WriteScenario(tmp, "expect-pref-int Level 7\nframes 1\n")});
-    EXPECT_EQ(third.code, 0) << third.output;
+    EXPECT_EQ(third.code, 0) << third.both();
 }
 
-TEST(BadInput, CommandLineValuesOutOfRangeAreRefusedByName) {
+// Each bad value is one line on standard error; the exit code says whether the game refused to
+// start (CLI11's own codes, 2 for the values read after it) or played on (0).
+TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string line;  // what the line starts with
+        int code;
     };
     const Case cases[] = {
-        {{"--fps", "5"}, "--fps: Value 5 not in range 10 to 480"},
-        {{"--fps", "100000"}, "--fps: Value 100000 not in range"},
-        {{"--fps", "fast"}, "--fps: Value fast not in range"},
-        {{"--fixed-dt", "0"}, "--fixed-dt: Value 0 not in range"},
-        {{"--fixed-dt", "-0.01"}, "--fixed-dt: Value -0.01 not in range"},
-        {{"--fixed-dt", "nan"}, "--fixed-dt: Value nan is not a finite number"},
-        {{"--fixed-dt", "inf"}, "Value inf is not a finite number"},
-        {{"--frames", "-1"}, "--frames: Value -1 not in range"},
-        {{"--frames", "99999999999999999999"}, "--frames"},
-        {{"--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
-        {{"--seconds", "-3"}, "--seconds: Value -3 not in range"},
-        {{"--seconds", "1e300"}, "--seconds: Value 1e300 not in range"},
-        {{"--seed", "-1"}, "Could not convert: --seed = -1"},
-        {{"--seed", "4294967296"}, "Could not convert: --seed = 4294967296"},
-        {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn"},
-        {{"--data-dir="}, "--data-dir"},
-        {{"--no-such-option"}, "The following argument was not expected: --no-such-option"},
+        {{"--fps", "5"}, "--fps: Value 5 not in range 10 to 480", 105},
+        {{"--fps", "100000"}, "--fps: Value 100000 not in range", 105},
+        {{"--fps", "fast"}, "--fps: Value fast not in range", 105},
+        {{"--fixed-dt", "0"}, "--fixed-dt: Value 0 not in range", 105},
+        {{"--fixed-dt", "-0.01"}, "--fixed-dt: Value -0.01 not in range", 105},
+        {{"--fixed-dt", "nan"}, "--fixed-dt: Value nan is not a finite number", 105},
+        {{"--fixed-dt", "inf"}, "--fixed-dt: (Value inf is not a finite number)", 105},
+        {{"--frames", "-1"}, "--frames: Value -1 not in range", 105},
+        {{"--frames", "99999999999999999999"}, "--frames: Value 99999999999999999999 not in range", 105},
+        {{"--seconds", "nan"}, "--seconds: Value nan is not a finite number", 105},
+        {{"--seconds", "-3"}, "--seconds: Value -3 not in range", 105},
+        {{"--seconds", "1e300"}, "--seconds: Value 1e300 not in range", 105},
+        {{"--seed", "-1"}, "Could not convert: --seed = -1", 104},
+        {{"--seed", "4294967296"}, "Could not convert: --seed = 4294967296", 104},
+        {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn", 105},
+        {{"--data-dir="}, "--data-dir: 1 required TEXT:NOT EMPTY missing", 114},
+        {{"--no-such-option"}, "The following argument was not expected: --no-such-option", 109},
+        {{"--ads", "fill=2"}, "--ads: ad policy fill must be between 0 and 1", 105},
+        {{"--ads", "watch=31"}, "--ads: ad policy watch must be between 0 and 30 seconds", 105},
+        {{"--ads", "online"}, "--ads: ad policy setting without a value: online", 105},
+        {{"--levels", "3"}, "--levels requires --autoplay", 107},
+        {{"--autoplay", "--levels", "0-99"},
+         "--levels: expected levels from 1 to 15, first to last, found \"0-99\"",
+         2},
+        {{"--autoplay", "--levels", "x"}, "--levels: expected levels as A-B or N, found \"x\"", 2},
+        {{"--window", "foo"}, "--window: expected a size like 1280x720, found foo", 2},
+        {{"--window", "100x50"}, "--window: expected a size like 1280x720, found 100x50", 2},
+        {{"--locale", "zz_ZZ"}, "locale \"zz_ZZ\" is unknown; using en_US", 0},
+        {{"--log", "/nonexistent/roadhaul.log"},
+         "log file /nonexistent/roadhaul.log cannot be opened; logging to the console only",
+         0},
     };
     TempDir tmp;
+    int n = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string data = tmp / ("data-" + std::to_string(++n));
         std::vector<std::string> args = {"--headless", "--frames", "1"};
-        if (c.args[0] != "--data-dir=") args.insert(args.end(), {"--data-dir", tmp / "data"});
+        if (c.args[0] != "--data-dir=") args.insert(args.end(), {"--data-dir", data});
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto r = RunGame(args);
-        EXPECT_NE(r.code, 0) << c.args[0] << " " << r.output;
-        EXPECT_TRUE(Has(r.output, c.message)) << r.output;
+        EXPECT_EQ(r.code, c.code) << r.both();
+        const auto lines = Lines(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        EXPECT_FALSE(Has(r.out, c.line)) << r.out;
+        if (c.code != 0) {
+            EXPECT_FALSE(fs::exists(data + "/progress.db"));  // refused before anything was opened
+        }
     }
-    EXPECT_FALSE(fs::exists(tmp / "data/progress.db"));  // refused before anything was opened
 }
 
 TEST(BadInput, AStoreThatCannotBeUsedIsNamedAndItsBytesAreKept) {
@@ -191,9 +218,9 @@ TEST(BadInput, AStoreThatCannotBeUsedIsNamedAndItsBytesAreKept) {
         const auto r =
             RunGame({"--headless", "--data-dir", dir, "--script",
                      WriteScenario(tmp, "set-pref-int Cash 5\nframes 5\nexpect-pref-int Cash 5\n")});
-        EXPECT_EQ(r.code, 0) << r.output;
-        EXPECT_TRUE(Has(r.output, "saved progress: " + dir + "/" + db + " " + c.message)) << r.output;
-        EXPECT_TRUE(Has(r.output, "moved it to progress.db.corrupt-")) << r.output;
+        EXPECT_EQ(r.code, 0) << r.both();
+        EXPECT_TRUE(Has(r.out, "saved progress: " + dir + "/" + db + " " + c.message)) << r.both();
+        EXPECT_TRUE(Has(r.out, "moved it to progress.db.corrupt-")) << r.both();
         std::string moved;
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().starts_with("progress.db.corrupt-") &&
@@ -222,9 +249,9 @@ TEST(BadInput, ALockedStoreOrAFileForAFolderKeepsTheRunInMemoryAndTheSavedValues
         SQLITE_OK);
     auto r = RunGame({"--headless", "--data-dir", dir, "--script",
                       WriteScenario(tmp, "set-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n")});
-    EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(Has(r.output, "cannot be opened (database is locked); changes are kept for this run only"))
-        << r.output;
+    EXPECT_EQ(r.code, 0) << r.both();
+    EXPECT_TRUE(Has(r.out, "cannot be opened (database is locked); changes are kept for this run only"))
+        << r.both();
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(Saved(dir, "Level"), KeyValueStore::Value(6));
@@ -233,16 +260,15 @@ TEST(BadInput, ALockedStoreOrAFileForAFolderKeepsTheRunInMemoryAndTheSavedValues
     WriteAll(tmp / "plain", "not a folder");
     r = RunGame({"--headless", "--data-dir", tmp / "plain", "--script",
                  WriteScenario(tmp, "set-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n")});
-    EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(
-        Has(r.output, "saved progress: the data folder " + tmp / "plain" +
-                          " cannot be created (it is not a folder); changes are kept for this run only"))
-        << r.output;
+    EXPECT_EQ(r.code, 0) << r.both();
+    EXPECT_TRUE(Has(r.out, "saved progress: the data folder " + tmp / "plain" +
+                               " cannot be created (it is not a folder); changes are kept for this run only"))
+        << r.both();
     EXPECT_EQ(ReadAll(tmp / "plain"), "not a folder");
 
     // the ordinary run after all that still finds the saved level
     r = RunGame({"--headless", "--data-dir", dir, "--script", script});
-    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.code, 0) << r.both();
 }
 
 // Root reads and writes through permissions, so there the read-only cases are the store's own test.
@@ -255,8 +281,8 @@ TEST(BadInput, AReadOnlyStoreFileKeepsItsValuesReadable) {
     const auto r = RunGame({"--headless", "--data-dir", dir, "--script",
                             WriteScenario(tmp, "expect-pref-int Level 4\nset-pref-int Level 5\nframes 1\n")});
     ::chmod((dir + "/" + SqliteStore::kFileName).c_str(), 0600);
-    EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(Has(r.output, "cannot be written")) << r.output;
+    EXPECT_EQ(r.code, 0) << r.both();
+    EXPECT_TRUE(Has(r.out, "cannot be written")) << r.both();
     EXPECT_EQ(Saved(dir, "Level"), KeyValueStore::Value(4));
 }
 
@@ -284,14 +310,14 @@ TEST(BadInput, MalformedScenarioFilesNameTheLineAndRunNothing) {
         TempDir tmp;
         const auto r =
             RunGame({"--headless", "--data-dir", tmp / "data", "--script", WriteScenario(tmp, c.text)});
-        EXPECT_EQ(r.code, 2) << c.text << r.output;
-        EXPECT_TRUE(Has(r.output, c.message)) << r.output;
+        EXPECT_EQ(r.code, 2) << c.text << r.both();
+        EXPECT_TRUE(Has(r.out, c.message)) << r.both();  // the runner's lines stay on standard output
         EXPECT_FALSE(fs::exists(tmp / "data/progress.db")) << c.text;  // nothing ran, nothing was written
     }
 }
 
-// A broken content file is named, whether the game then refuses to start or plays on without it,
-// and the saved progress comes through either way.
+// A broken content file is named, and the saved progress comes through: the game refuses to start
+// without its trucks (or levels) and plays on without its daily rewards.
 TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
     using nlohmann::json;
     // Edits of the shipped files, so each case breaks one thing whatever else the files hold.
@@ -353,18 +379,30 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         const auto r =
             RunGame({"--headless", "--seed", "1", "--data-dir", data, "--script", WriteScenario(tmp, script)},
                     "ROADHAUL_CONTENT_DIR=" + reliability::ShellQuote(content));
-        EXPECT_FALSE(Has(r.output, "exception in")) << r.output;
+        EXPECT_FALSE(Has(r.both(), "exception in")) << r.both();
         const std::string named = (content / c.file).string() + ": ";
-        const bool logged = Has(r.output, named) && Has(r.output, c.problem);
-        if (r.code != 0) {
-            EXPECT_TRUE(logged) << "refused to start without naming the fault: " << r.output;
-        } else if (std::string(c.file) == "rewards.json" && !Has(r.output, named)) {
-            // played without opening the calendar: the loader's message is what it would log
-            const auto loaded = game::LoadRewardsContent(content / c.file);
-            EXPECT_TRUE(loaded.days.empty());
-            EXPECT_TRUE(Has(loaded.error, named) && Has(loaded.error, c.problem)) << loaded.error;
+        auto naming = [&](const std::string& text) {
+            size_t count = 0;
+            for (const std::string& line : Lines(text)) count += Has(line, named) && Has(line, c.problem);
+            return count;
+        };
+        if (std::string(c.file) == "trucks.json") {
+            // the game cannot run without its trucks: it refuses to start, with one line of error
+            EXPECT_EQ(r.code, 1) << r.both();
+            EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+            EXPECT_EQ(naming(r.err), 1u) << r.both();
         } else {
-            EXPECT_TRUE(logged) << r.output;
+            // the calendar is not needed to play: the game plays on, with one log line
+            EXPECT_EQ(r.code, 0) << r.both();
+            EXPECT_EQ(r.err, "");
+            if (Has(r.out, named)) {
+                EXPECT_EQ(naming(r.out), 1u) << r.out;
+            } else {
+                // played without opening the calendar: the loader's message is what it would log
+                const auto loaded = game::LoadRewardsContent(content / c.file);
+                ASSERT_FALSE(loaded);
+                EXPECT_TRUE(Has(loaded.error(), named) && Has(loaded.error(), c.problem)) << loaded.error();
+            }
         }
         EXPECT_EQ(Saved(data, "Level"), KeyValueStore::Value(4));
     }

@@ -338,12 +338,9 @@ int main(int argc, char** argv) {
         return 77;
     }
     std::vector<int> prices;
-    try {
-        for (const auto& t :
-             game::LoadTruckCatalogue(o.catalogue.empty() ? game::ContentPath("trucks.json") : o.catalogue))
-            prices.push_back(t.price);
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
+    const auto trucks =
+        game::LoadTruckCatalogue(o.catalogue.empty() ? game::ContentPath("trucks.json") : o.catalogue);
+    if (!trucks) Fail(trucks.error());
+    for (const auto& t : *trucks) prices.push_back(t.price);
     return Harness(o, prices).Run();
 }

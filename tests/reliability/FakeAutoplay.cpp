@@ -29,7 +29,12 @@ int main(int argc, char** argv) {
         if (i + 1 < argc && a == "--levels") levels = argv[++i];
     }
     const int last = std::atoi(levels.substr(levels.find('-') + 1).c_str());
-    const auto trucks = game::LoadTruckCatalogue(game::ContentPath("trucks.json"));
+    const auto catalogue = game::LoadTruckCatalogue(game::ContentPath("trucks.json"));
+    if (!catalogue) {
+        std::cerr << catalogue.error() << std::endl;
+        return 1;
+    }
+    const std::vector<game::TruckSpec>& trucks = *catalogue;
     engine::DataFolderLock lock(dir);
     if (lock.state() != engine::DataFolderLock::State::Held) return 3;
     engine::PlayerPrefs p(engine::SqliteStore::Open(dir));

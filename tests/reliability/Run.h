@@ -1,15 +1,22 @@
 #pragma once
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace reliability {
 
 struct RunResult {
-    int code = -1;       // exit code; -1 when killed by a signal
-    std::string output;  // stdout and stderr together
+    int code = -1;    // exit code; -1 when killed by a signal
+    std::string out;  // standard output: the log and the scenario runner's lines
+    std::string err;  // standard error: the errors
+    std::string both() const { return out + err; }
 };
 
 inline std::string ShellQuote(const std::string& s) {
@@ -18,8 +25,21 @@ inline std::string ShellQuote(const std::string& s) {
     return out + "'";
 }
 
+// The lines of a text, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // Runs the game with `args`; `env` is a prefix of NAME=value words.
 inline RunResult RunGame(const std::vector<std::string>& args, const std::string& env = "") {
+    RunResult r;
+    std::string errFile = (std::filesystem::temp_directory_path() / "roadhaul-stderr-XXXXXX").string();
+    const int fd = ::mkstemp(errFile.data());
+    if (fd < 0) return r;
+    ::close(fd);
     std::string cmd = env;
     cmd += ' ';
     cmd += ShellQuote(ROADHAUL_EXE);
@@ -27,15 +47,21 @@ inline RunResult RunGame(const std::vector<std::string>& args, const std::string
         cmd += ' ';  // one append at a time: GCC 12 warns wrongly about " " + temporary
         cmd += ShellQuote(a);
     }
-    cmd += " 2>&1 </dev/null";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    cmd += " 2>";
+    cmd += ShellQuote(errFile);
+    cmd += " </dev/null";
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        const int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream in(errFile, std::ios::binary);
+    std::stringstream err;
+    err << in.rdbuf();
+    r.err = err.str();
+    ::unlink(errFile.c_str());
     return r;
 }
 

@@ -43,8 +43,8 @@ TEST(BehaviourTypes, EachTypeMakesItsOwnClassAndIsNamedAfterIt) {
 
 TEST(BehaviourTypes, EveryLayerLinkedHereHasItsTypesEntered) {
     for (const char* name :
-         {"Text", "Button", "Slider", "AudioSource", "Camera", "BoxCollider", "TruckController", "SignalTrack",
-          "TextTween", "Rotator", "TypeWriterTextEffects", "GameManager", "MainMenue", "DailyRewardds",
-          "Admob", "RefuelPanel", "ShownTruckName"})
+         {"Text", "Button", "Slider", "AudioSource", "Camera", "BoxCollider", "TruckController",
+          "SignalTrack", "TextTween", "Rotator", "TypeWriterTextEffects", "GameManager", "MainMenue",
+          "DailyRewardds", "Admob", "RefuelPanel", "ShownTruckName"})
         EXPECT_NE(BehaviourTypes::Find(name), nullptr) << name;
 }

@@ -28,9 +28,9 @@ PngImage Shot(app::Windowed& w, engine::World& world, const std::string& name) {
     EXPECT_TRUE(w.Screenshot(world, path, why)) << why;
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    PngImage img;
-    EXPECT_TRUE(engine::render::DecodeStoredPng(bytes, img));
-    return img;
+    auto img = engine::render::DecodePng(bytes);
+    EXPECT_TRUE(img) << img.error();
+    return img ? std::move(*img) : PngImage{};
 }
 
 // The colour at a point of the 1920x1080 reference canvas, in a 1280x720 picture.

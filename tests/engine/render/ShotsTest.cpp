@@ -87,8 +87,9 @@ TEST_P(Screenshots, ShowTheSceneAndItsKeyWidget) {
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path << " was not written";
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    PngImage img;
-    ASSERT_TRUE(engine::render::DecodeStoredPng(bytes, img)) << path << " is not a readable PNG";
+    const auto decoded = engine::render::DecodePng(bytes);
+    ASSERT_TRUE(decoded) << path << " is not a readable PNG: " << decoded.error();
+    const PngImage& img = *decoded;
     EXPECT_EQ(img.width, 1280);
     EXPECT_EQ(img.height, 720);
 

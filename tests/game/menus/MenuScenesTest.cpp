@@ -26,7 +26,7 @@ namespace {
 
 // The catalogue as shipped.
 std::vector<TruckSpec> Shipped() {
-    return game::LoadTruckCatalogue(game::ContentPath("trucks.json"));
+    return game::LoadTruckCatalogue(game::ContentPath("trucks.json")).value();
 }
 
 engine::Button* ButtonNamed(engine::World& w, const std::string& name) {
@@ -80,12 +80,14 @@ TEST(TruckCatalogue, TheShippedCatalogueStartsFreeAndEndsWithMostOfTheGame) {
 }
 
 TEST(TruckCatalogue, ReadsEveryField) {
-    const auto trucks = game::ParseTruckCatalogue(
+    const auto parsed = game::ParseTruckCatalogue(
         R"({"trucks": [{"name": "A", "price": 0, "colour": [0.5, 0.25, 1], "bodySize": [2, 1.5, 7],
                         "mass": 5000, "engineForce": 20000},
                        {"name": "B", "price": 10, "colour": [0, 0, 0, 0.5], "bodySize": [3, 1, 9],
                         "mass": 7000.5, "engineForce": 30000}]})",
         "t.json");
+    ASSERT_TRUE(parsed) << parsed.error();
+    const std::vector<TruckSpec>& trucks = *parsed;
     ASSERT_EQ(trucks.size(), 2u);
     EXPECT_EQ(trucks[0].name, "A");
     EXPECT_EQ(trucks[0].colour, engine::Vec4(0.5f, 0.25f, 1, 1));
@@ -142,22 +144,16 @@ TEST(TruckCatalogue, AFaultNamesTheFileTheEntryAndTheProblem) {
          "t.json: trucks[0] (\"A\"): unknown field \"speed\""},
     };
     for (const Case& c : cases) {
-        try {
-            game::ParseTruckCatalogue(c.text, "t.json");
-            ADD_FAILURE() << "accepted " << c.text;
-        } catch (const game::TruckCatalogueError& e) {
-            EXPECT_EQ(e.what(), c.message) << c.text;
-        }
+        const auto trucks = game::ParseTruckCatalogue(c.text, "t.json");
+        ASSERT_FALSE(trucks) << "accepted " << c.text;
+        EXPECT_EQ(trucks.error(), c.message) << c.text;
     }
 }
 
 TEST(TruckCatalogue, AMissingFileIsNamed) {
-    try {
-        game::LoadTruckCatalogue("/nonexistent/trucks.json");
-        ADD_FAILURE();
-    } catch (const game::TruckCatalogueError& e) {
-        EXPECT_STREQ(e.what(), "/nonexistent/trucks.json: cannot be read");
-    }
+    const auto trucks = game::LoadTruckCatalogue("/nonexistent/trucks.json");
+    ASSERT_FALSE(trucks);
+    EXPECT_EQ(trucks.error(), "/nonexistent/trucks.json: cannot be read");
 }
 
 TEST(MenuScenes, TheGarageHoldsTheCatalogueInOrderWithItsPrices) {

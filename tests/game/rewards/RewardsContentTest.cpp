@@ -48,17 +48,18 @@ TEST(RewardsContent, TheShippedCalendarHasEightGrowingDaysOfGoldAndCash) {
         EXPECT_TRUE(fs::equivalent(game::ContentDir(), fs::path(source) / "content"));
     }
 
-    const game::RewardsContent content = game::LoadRewardsContent();
-    ASSERT_TRUE(content.ok()) << content.error;
-    ASSERT_EQ(content.days.size(), 8u);
+    const auto content = game::LoadRewardsContent();
+    ASSERT_TRUE(content) << content.error();
+    const std::vector<game::Rewardd>& days = *content;
+    ASSERT_EQ(days.size(), 8u);
     int gold = 0, cash = 0;
-    for (size_t i = 0; i < content.days.size(); ++i) {
-        const game::Rewardd& d = content.days[i];
+    for (size_t i = 0; i < days.size(); ++i) {
+        const game::Rewardd& d = days[i];
         (d.type == game::RewardType::GOLD ? gold : cash)++;
         EXPECT_FALSE(d.name.empty());
         EXPECT_GT(d.value, 0);
         if (i > 0) {
-            EXPECT_GT(d.value, content.days[i - 1].value) << "day " << i + 1;
+            EXPECT_GT(d.value, days[i - 1].value) << "day " << i + 1;
         }
     }
     EXPECT_GT(gold, 0);
@@ -70,50 +71,54 @@ TEST(RewardsContent, TheFolderCanBeChosenByEnvironment) {
     folder.Write(R"({"days": [{"type": "CASH", "value": 7, "name": "Cash"}]})");
     setenv("ROADHAUL_CONTENT_DIR", folder.dir.c_str(), 1);
     EXPECT_EQ(game::ContentDir(), folder.dir);
-    const game::RewardsContent content = game::LoadRewardsContent();
-    ASSERT_TRUE(content.ok()) << content.error;
-    ASSERT_EQ(content.days.size(), 1u);
-    EXPECT_EQ(content.days[0].type, game::RewardType::CASH);
-    EXPECT_EQ(content.days[0].value, 7);
-    EXPECT_EQ(content.days[0].name, "Cash");
-    EXPECT_EQ(content.days[0].rewardno, 1);  // the day number when not given
+    const auto content = game::LoadRewardsContent();
+    ASSERT_TRUE(content) << content.error();
+    ASSERT_EQ(content->size(), 1u);
+    const game::Rewardd& day = content->front();
+    EXPECT_EQ(day.type, game::RewardType::CASH);
+    EXPECT_EQ(day.value, 7);
+    EXPECT_EQ(day.name, "Cash");
+    EXPECT_EQ(day.rewardno, 1);  // the day number when not given
 }
 
-TEST(RewardsContent, ABadFileNamesItselfAndTheProblem) {
+// Worded as the trucks and levels files word the same faults: the file, the entry, the problem.
+TEST(RewardsContent, ABadFileNamesItselfTheEntryAndTheProblem) {
     struct Case {
         const char* text;  // null: no file
         const char* problem;
     };
+    const std::string whole = "must be a whole number from -2147483648 to 2147483647";
     const Case cases[] = {
-        {nullptr, "cannot be opened"},
-        {"{\"days\": [", "not valid JSON"},
-        {"[]", "expected an object with a \"days\" list"},
-        {"{\"days\": 3}", "expected a \"days\" list"},
-        {"{\"days\": []}", "\"days\" is empty"},
-        {R"({"days": [7]})", "day 1: expected an object"},
+        {nullptr, "cannot be read"},
+        {"{\"days\": [", "not valid JSON at byte 11"},
+        {R"({"days": [{"type": "GOLD", "value": 1e400, "name": "G"}]})",
+         "not valid JSON (a number out of range)"},
+        {"[]", "top level: expected an object with a \"days\" list"},
+        {"{\"days\": 3}", "top level: expected a \"days\" list"},
+        {"{\"days\": []}", "top level: \"days\" lists no day"},
+        {R"({"days": [7]})", "days[0]: a day must be an object"},
         {R"({"days": [{"type": "GOLD", "value": 1, "name": "G"}, {"type": "GEMS", "value": 1, "name": "G"}]})",
-         "day 2: \"type\" must be \"GOLD\" or \"CASH\""},
-        {R"({"days": [{"type": "GOLD", "name": "G"}]})", "day 1: \"value\" is missing"},
-        {R"({"days": [{"type": "GOLD", "value": "10", "name": "G"}]})",
-         "day 1: \"value\" must be a whole number"},
-        {R"({"days": [{"type": "GOLD", "value": 1.5, "name": "G"}]})",
-         "day 1: \"value\" must be a whole number"},
-        {R"({"days": [{"type": "GOLD", "value": 3000000000, "name": "G"}]})",
-         "day 1: \"value\" does not fit in 32 bits"},
-        {R"({"days": [{"type": "GOLD", "value": -3000000000, "name": "G"}]})",
-         "day 1: \"value\" does not fit in 32 bits"},
-        {R"({"days": [{"type": "GOLD", "value": 1}]})", "day 1: \"name\" must be a text"},
+         "days[1] (\"G\"): \"type\" must be \"GOLD\" or \"CASH\""},
+        {R"({"days": [{"value": 1, "name": "G"}]})", "days[0] (\"G\"): \"type\" is missing"},
+        {R"({"days": [{"type": "GOLD", "name": "G"}]})", "days[0] (\"G\"): \"value\" is missing"},
+        {R"({"days": [{"type": "GOLD", "value": "10", "name": "G"}]})", "days[0] (\"G\"): \"value\" "},
+        {R"({"days": [{"type": "GOLD", "value": 1.5, "name": "G"}]})", "days[0] (\"G\"): \"value\" "},
+        {R"({"days": [{"type": "GOLD", "value": 3000000000, "name": "G"}]})", "days[0] (\"G\"): \"value\" "},
+        {R"({"days": [{"type": "GOLD", "value": -3000000000, "name": "G"}]})", "days[0] (\"G\"): \"value\" "},
+        {R"({"days": [{"type": "GOLD", "value": 1}]})", "days[0]: \"name\" is missing"},
+        {R"({"days": [{"type": "GOLD", "value": 1, "name": 5}]})", "days[0]: \"name\" must be a text"},
         {R"({"days": [{"type": "GOLD", "value": 1, "name": "G", "rewardno": "x"}]})",
-         "day 1: \"rewardno\" must be a whole number"},
+         "days[0] (\"G\"): \"rewardno\" "},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.problem);
         ContentFolder folder;
         const fs::path file = k.text ? folder.Write(k.text) : folder.dir / "rewards.json";
-        const game::RewardsContent content = game::LoadRewardsContent(file);
-        EXPECT_FALSE(content.ok());
-        EXPECT_TRUE(content.days.empty());
-        EXPECT_EQ(content.error.rfind(file.string() + ": " + k.problem, 0), 0u) << content.error;
+        const auto content = game::LoadRewardsContent(file);
+        ASSERT_FALSE(content);
+        std::string problem = k.problem;
+        if (problem.back() == ' ') problem += whole;  // the rule of every whole number
+        EXPECT_EQ(content.error(), file.string() + ": " + problem);
     }
 }
 
@@ -123,7 +128,7 @@ TEST(RewardsContent, AMissingFileLogsOneLineAndLeavesNothingToClaim) {
     engine::testing::TestWorld t;
     game::DailyRewardsPanel p = game::BuildDailyRewardsPanel(t.world(), nullptr);
     t.Frame();
-    const std::string line = (folder.dir / "rewards.json").string() + ": cannot be opened";
+    const std::string line = (folder.dir / "rewards.json").string() + ": cannot be read";
     EXPECT_EQ(t.LogCount(line), 1u);
     EXPECT_EQ(t.Log().size(), 1u);
     EXPECT_TRUE(p.calendar->rewardPrefabs.empty());

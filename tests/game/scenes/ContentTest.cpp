@@ -79,7 +79,8 @@ TEST(Content, TheGoodFilesOfTheseTestsLoad) {
     ContentDir dir;
     dir.Write("levels.json", GoodLevels().dump());
     dir.Write("trucks.json", GoodTrucks().dump());
-    EXPECT_EQ(game::ContentProblem(), "");
+    const engine::Status content = game::CheckContent();
+    EXPECT_TRUE(content) << content.error();
 }
 
 // Each broken file stops the game with one line: the file, the entry and what is wrong.
@@ -209,14 +210,18 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
         if (c.breakIt) c.breakIt(c.file == "levels.json" ? levels : trucks);
         dir.Write("levels.json", c.file == "levels.json" && !c.text.empty() ? c.text : levels.dump());
         dir.Write("trucks.json", trucks.dump());
-        EXPECT_EQ(game::ContentProblem(), (dir / c.file) + ": " + c.message);
+        const engine::Status content = game::CheckContent();
+        ASSERT_FALSE(content) << c.message;
+        EXPECT_EQ(content.error(), (dir / c.file) + ": " + c.message);
     }
 }
 
 TEST(Content, AMissingFileIsNamed) {
     ContentDir dir;
     dir.Write("trucks.json", GoodTrucks().dump());
-    EXPECT_EQ(game::ContentProblem(), (dir / "levels.json") + ": cannot be read");
+    const engine::Status content = game::CheckContent();
+    ASSERT_FALSE(content);
+    EXPECT_EQ(content.error(), (dir / "levels.json") + ": cannot be read");
 }
 
 // The scene is built from checked content only: a broken file leaves it empty, with one line.

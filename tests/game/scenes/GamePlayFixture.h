@@ -17,7 +17,7 @@ namespace scenes_test {
 
 // The shipped content, read once for the whole test program.
 inline const game::GamePlayContent& Shipped() {
-    static const game::GamePlayContent content = game::LoadGamePlayContent();
+    static const game::GamePlayContent content = game::LoadGamePlayContent().value();
     return content;
 }
 
@@ -55,8 +55,7 @@ struct GamePlay {
     }
     // The autopilot to the finish; false when the level has not ended within `maxSeconds`.
     bool DriveToFinish(double maxSeconds, const std::function<void()>& eachFrame = {}) {
-        std::string why;
-        if (!game::StartDriveToFinish(t.world(), why)) return false;
+        if (!game::StartDriveToFinish(t.world())) return false;
         return t.RunUntil(
             [&] {
                 if (eachFrame) eachFrame();

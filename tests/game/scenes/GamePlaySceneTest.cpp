@@ -130,8 +130,7 @@ TEST(GamePlayScene, AFuelStopShowsTheRefuelPanelAndThenTheDrivingInterfaceAgain)
     p.Start();
     GameObject* refuel = p.Find("RefuelPanel");
     ASSERT_TRUE(refuel);
-    std::string why;
-    ASSERT_TRUE(game::StartDriveToFinish(p.t.world(), why));
+    ASSERT_TRUE(game::StartDriveToFinish(p.t.world()));
     ASSERT_TRUE(p.t.RunUntil([] { return engine::Prefs().GetInt(game::keys::TotalEarning) == -100; }, 120));
     EXPECT_GT(p.fuel(), 199.9f);
     EXPECT_TRUE(refuel->activeSelf());
@@ -146,8 +145,7 @@ TEST(GamePlayScene, AFuelStopShowsTheRefuelPanelAndThenTheDrivingInterfaceAgain)
 TEST(GamePlayScene, ALevelEndedDuringTheRefuelPanelKeepsTheDrivingInterfaceHidden) {
     GamePlay p(1);
     p.Start();
-    std::string why;
-    ASSERT_TRUE(game::StartDriveToFinish(p.t.world(), why));
+    ASSERT_TRUE(game::StartDriveToFinish(p.t.world()));
     ASSERT_TRUE(p.t.RunUntil([] { return engine::Prefs().GetInt(game::keys::TotalEarning) == -100; }, 120));
     p.gm->GameFailed();
     p.t.Advance(2.5);
@@ -157,16 +155,17 @@ TEST(GamePlayScene, ALevelEndedDuringTheRefuelPanelKeepsTheDrivingInterfaceHidde
 
 TEST(GamePlayScene, DriveToFinishNeedsASpawnedTruckOnARunningLevel) {
     GamePlay p(2);
-    std::string why;
-    EXPECT_FALSE(game::StartDriveToFinish(p.t.world(), why));
-    EXPECT_EQ(why, "no truck on the road (the objective's OK button spawns it)");
+    const engine::Status early = game::StartDriveToFinish(p.t.world());
+    ASSERT_FALSE(early);
+    EXPECT_EQ(early.error(), "no truck on the road (the objective's OK button spawns it)");
     EXPECT_FALSE(game::DriveFinished(p.t.world()));
     p.Start();
-    EXPECT_TRUE(game::StartDriveToFinish(p.t.world(), why));
+    EXPECT_TRUE(game::StartDriveToFinish(p.t.world()));
     p.gm->GameFailed();
     EXPECT_TRUE(game::DriveFinished(p.t.world()));
-    EXPECT_FALSE(game::StartDriveToFinish(p.t.world(), why));
-    EXPECT_EQ(why, "a level that has ended");
+    const engine::Status late = game::StartDriveToFinish(p.t.world());
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error(), "a level that has ended");
     // the autopilot lets go of an ended level, so the brakes stay on
     p.t.Advance(0.5);
     EXPECT_EQ(p.controller()->controls.brake, 1);

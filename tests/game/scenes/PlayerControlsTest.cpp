@@ -62,8 +62,8 @@ TEST(PlayerControls, UntouchedControlsLeaveTheTruckAloneAndLettingGoIsPassedOnOn
 TEST(PlayerControls, TheAutopilotKeepsTheTruckUntilThePlayerTakesTheWheel) {
     GamePlay p(1);
     p.Start();
-    std::string why;
-    ASSERT_TRUE(game::StartDriveToFinish(p.t.world(), why)) << why;
+    const engine::Status started = game::StartDriveToFinish(p.t.world());
+    ASSERT_TRUE(started) << started.error();
     p.t.Advance(2);
     PlayerInput& input = PlayerInput::Of(p.t.world());
     engine::TruckController* truck = p.controller();

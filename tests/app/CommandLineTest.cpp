@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Windowed.h"
+#include "app/CommandLine.h"
 
 namespace {
 
@@ -17,11 +17,13 @@ TEST(WindowSize, ReadsWidthByHeight) {
         {"99999x720", false, 0, 0},    {"", false, 0, 0},
     };
     for (const auto& c : cases) {
-        int w = 0, h = 0;
-        EXPECT_EQ(app::ParseWindowSize(c.text, w, h), c.ok) << c.text;
+        const auto size = app::ParseWindowSize(c.text);
+        ASSERT_EQ(size.ok(), c.ok) << c.text;
         if (c.ok) {
-            EXPECT_EQ(w, c.w) << c.text;
-            EXPECT_EQ(h, c.h) << c.text;
+            EXPECT_EQ(size->width, c.w) << c.text;
+            EXPECT_EQ(size->height, c.h) << c.text;
+        } else {
+            EXPECT_EQ(size.error(), std::string("expected a size like 1280x720, found ") + c.text);
         }
     }
 }

@@ -1,0 +1,33 @@
+# Runs a command and checks its exit code and what it printed on one of its streams:
+#   cmake -DSTREAM=stdout|stderr -DMATCH=<regex> -DCODE=<exit code> -P ExpectOutput.cmake -- <command>...
+# The stream is stripped of its leading and trailing blanks first, so "^...$" is the whole of it.
+set(command)
+set(after_dashes FALSE)
+foreach(i RANGE 1 ${CMAKE_ARGC})
+  if(i EQUAL CMAKE_ARGC)
+    break()
+  endif()
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+
+execute_process(COMMAND ${command} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE code)
+message("---- standard output\n${out}---- standard error\n${err}---- exit code ${code}")
+
+if(STREAM STREQUAL "stdout")
+  set(text "${out}")
+elseif(STREAM STREQUAL "stderr")
+  set(text "${err}")
+else()
+  message(FATAL_ERROR "STREAM must be stdout or stderr, not \"${STREAM}\"")
+endif()
+string(STRIP "${text}" text)
+if(NOT code STREQUAL "${CODE}")
+  message(FATAL_ERROR "exit code ${code}, expected ${CODE}")
+endif()
+if(NOT text MATCHES "${MATCH}")
+  message(FATAL_ERROR "${STREAM} does not match: ${MATCH}")
+endif()
