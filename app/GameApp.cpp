@@ -49,9 +49,8 @@ void AddScreenshot(ScenarioCommands& commands, Windowed* windowed) {
                   .required = {engine::testing::ScenarioArg::Text()},
                   .run = [windowed](ScenarioStep& s) {
                       if (!windowed) return s.Fail("screenshot is available in windowed runs only");
-                      std::string why;
-                      if (!windowed->Screenshot(s.world, s.args[0], why))
-                          s.Fail("screenshot \"" + s.args[0] + "\" failed: " + why);
+                      if (const engine::Status shot = windowed->Screenshot(s.world, s.args[0]); !shot)
+                          s.Fail("screenshot \"" + s.args[0] + "\" failed: " + shot.error());
                   }});
 }
 
@@ -66,10 +65,10 @@ int RunGame(const Options& options) {
 
     std::unique_ptr<Windowed> windowed;
     if (!o.headless) {
-        std::string why;
-        windowed = Windowed::Open(o, why);
-        if (!windowed) {
-            std::cerr << "no display (" << why << "): running headless" << std::endl;
+        if (auto opened = Windowed::Open(o)) {
+            windowed = std::move(*opened);
+        } else {
+            std::cerr << "no display (" << opened.error() << "): running headless" << std::endl;
             o.headless = true;
         }
     }
@@ -112,13 +111,12 @@ int RunGame(const Options& options) {
     // the picture of the end of the run
     auto finalShot = [&]() -> int {
         if (o.screenshot.empty()) return 0;
-        std::string why;
         if (!windowed) {
             std::cerr << "--screenshot needs a window: no picture written" << std::endl;
             return 1;
         }
-        if (!windowed->Screenshot(world, o.screenshot, why)) {
-            std::cerr << "screenshot " << o.screenshot << " failed: " << why << std::endl;
+        if (const engine::Status shot = windowed->Screenshot(world, o.screenshot); !shot) {
+            std::cerr << "screenshot " << o.screenshot << " failed: " << shot.error() << std::endl;
             return 1;
         }
         return 0;

@@ -20,16 +20,16 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 
 }  // namespace
 
-std::unique_ptr<Windowed> Windowed::Open(const Options& o, std::string& why) {
+engine::Result<std::unique_ptr<Windowed>> Windowed::Open(const Options& o) {
     engine::render::WindowOptions wo;
     wo.width = o.windowWidth;
     wo.height = o.windowHeight;
     wo.fullscreen = o.fullscreen;
     wo.vsync = !o.virtualTime;
-    auto window = engine::render::GameWindow::Open(wo, why);
-    if (!window) return nullptr;
+    auto window = engine::render::GameWindow::Open(wo);
+    if (!window) return engine::Error{window.error()};
     std::unique_ptr<Windowed> w(new Windowed());
-    w->window_ = std::move(window);
+    w->window_ = std::move(*window);
     return w;
 }
 
@@ -54,8 +54,8 @@ void Windowed::AfterFrame(engine::World& world) {
     renderMs = Ms(t0, Clock::now());
 }
 
-bool Windowed::Screenshot(engine::World& world, const std::string& path, std::string& why) {
-    return window_->Screenshot(world, path, why);
+engine::Status Windowed::Screenshot(engine::World& world, const std::string& path) {
+    return window_->Screenshot(world, path);
 }
 
 }  // namespace app

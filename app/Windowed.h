@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 class World;
@@ -17,8 +18,8 @@ namespace app {
 // whose picture carries the World's overlay, the real frame clock and the sound device.
 class Windowed {
 public:
-    // Null, with the reason, when no window can be opened (no display).
-    static std::unique_ptr<Windowed> Open(const Options& options, std::string& why);
+    // An error when no window can be opened (no display).
+    static engine::Result<std::unique_ptr<Windowed>> Open(const Options& options);
     ~Windowed();
 
     // Joins the World's frame loop: the sound device (or the null mixer), the frame clock.
@@ -27,7 +28,7 @@ public:
     bool BeforeFrame(engine::World& world);
     // Draws and shows the frame.
     void AfterFrame(engine::World& world);
-    bool Screenshot(engine::World& world, const std::string& path, std::string& why);
+    engine::Status Screenshot(engine::World& world, const std::string& path);
 
     engine::render::GameWindow& window() { return *window_; }
 

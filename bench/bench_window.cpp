@@ -27,12 +27,12 @@ void BM_WindowedFrameWhileDriving(benchmark::State& state) {
     engine::testing::TestWorld t(1.0 / 60);
     app::Options o;
     o.virtualTime = true;  // unthrottled: the frame takes what it takes
-    std::string why;
-    auto windowed = app::Windowed::Open(o, why);
-    if (!windowed) {
-        state.SkipWithError(("no window: " + why).c_str());
+    auto opened = app::Windowed::Open(o);
+    if (!opened) {
+        state.SkipWithError(("no window: " + opened.error()).c_str());
         return;
     }
+    auto& windowed = *opened;
     game::SetUpWorld(t.world(), false);
     windowed->Attach(t.world(), o);
     engine::Prefs().SetInt(game::keys::Level, static_cast<int>(state.range(0)));

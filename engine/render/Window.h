@@ -34,12 +34,6 @@ class GameWindow {
 public:
     // An error when there is no display or no OpenGL 3.3.
     static Result<std::unique_ptr<GameWindow>> Open(const WindowOptions& options);
-    // The same as null and the reason, for callers that take it that way.
-    static std::unique_ptr<GameWindow> Open(const WindowOptions& options, std::string& why) {
-        auto opened = Open(options);
-        if (!opened) why = opened.error();
-        return opened ? std::move(*opened) : nullptr;
-    }
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -55,12 +49,6 @@ public:
     void Present(World& world);
     // Draws the World as it is now and writes the picture as a PNG.
     Status Screenshot(World& world, const std::string& path);
-    // The same as false and the reason.
-    bool Screenshot(World& world, const std::string& path, std::string& why) {
-        const Status written = Screenshot(world, path);
-        if (!written) why = written.error();
-        return written.ok();
-    }
 
     void ToggleFullscreen();
     bool fullscreen() const;

@@ -24,8 +24,8 @@ using engine::render::PngImage;
 
 PngImage Shot(app::Windowed& w, engine::World& world, const std::string& name) {
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/" + name;
-    std::string why;
-    EXPECT_TRUE(w.Screenshot(world, path, why)) << why;
+    const engine::Status shot = w.Screenshot(world, path);
+    EXPECT_TRUE(shot) << shot.error();
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto img = engine::render::DecodePng(bytes);
@@ -44,9 +44,9 @@ TEST(AdsOnScreen, BannerAndRewardedOverlayWithCountdownAndClose) {
     engine::testing::TestWorld t(1.0 / 60);
     app::Options o;
     o.virtualTime = true;
-    std::string why;
-    auto w = app::Windowed::Open(o, why);
-    if (!w) GTEST_SKIP() << "no window: " << why;
+    auto opened = app::Windowed::Open(o);
+    if (!opened) GTEST_SKIP() << "no window: " << opened.error();
+    auto& w = *opened;
     w->Attach(t.world(), o);
     adnet::Network& net = adnet::Install(t.world(), adnet::DeliveryPolicy::Manual());
     game::ads::AddAdsOverlay(t.world());

@@ -29,9 +29,9 @@ struct Level {
     bool Open() {
         app::Options o;
         o.virtualTime = true;
-        std::string why;
-        w = app::Windowed::Open(o, why);
-        if (!w) return false;
+        auto opened = app::Windowed::Open(o);
+        if (!opened) return false;
+        w = std::move(*opened);
         game::SetUpWorld(t.world(), false);
         w->Attach(t.world(), o);
         engine::Prefs().SetInt(game::keys::Level, 1);
