@@ -26,6 +26,7 @@ engine::Result<std::unique_ptr<Windowed>> Windowed::Open(const Options& o) {
     wo.height = o.windowHeight;
     wo.fullscreen = o.fullscreen;
     wo.vsync = !o.virtualTime;
+    wo.title = "Roadhaul";
     auto window = engine::render::GameWindow::Open(wo);
     if (!window) return engine::Error{window.error()};
     std::unique_ptr<Windowed> w(new Windowed());

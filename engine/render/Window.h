@@ -24,7 +24,7 @@ struct WindowOptions {
     int width = 1280, height = 720;
     bool fullscreen = false;  // desktop fullscreen
     bool vsync = true;
-    std::string title = "Roadhaul";
+    std::string title;
 };
 
 // The game's window: an SDL2 window with an OpenGL 3.3 core context, its input (keyboard,
