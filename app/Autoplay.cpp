@@ -187,7 +187,7 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
             }
             break;
         case Phase::LevelSelection:
-            if (scene == "Levels selection" && world.FindObjectOfType<game::LevelsSelection>()) {
+            if (scene == game::scenes::kLevelsSelection && world.FindObjectOfType<game::LevelsSelection>()) {
                 if (PrefInt(game::keys::UnlockedMission) < level_) {
                     go(Phase::Unlock);
                 } else if (Click(world, "Level " + std::to_string(level_))) {
