@@ -24,7 +24,8 @@ void Autopilot::SetPath(std::vector<Vec3> points) {
 
 TruckController* Autopilot::Truck() const {
     if (TruckController* t = truck.get()) return t;
-    return gameObject().GetComponent<TruckController>();
+    if (!own_) own_ = gameObject().GetComponent<TruckController>();
+    return own_.get();
 }
 
 void Autopilot::Measure() {

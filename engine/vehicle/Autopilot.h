@@ -42,6 +42,7 @@ private:
     size_t segment_ = 0;
     float along_ = 0;
     bool reachedEnd_ = false;
+    mutable Ref<TruckController> own_;  // the one on this object, found once
 };
 
 }  // namespace engine

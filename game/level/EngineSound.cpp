@@ -6,9 +6,21 @@
 
 namespace game {
 
-void EngineSound::LateUpdate() {
+engine::TruckController* EngineSound::Truck() {
     GameManager* gm = GameManager::instance.get();
-    engine::TruckController* truck = gm && gm->isGameStarted ? gm->currentTruckController() : nullptr;
+    if (!gm || !gm->isGameStarted) return nullptr;
+    const int n = gm->currenttruckNo;
+    engine::GameObject* object = n >= 0 && n < int(gm->trucks.size()) ? gm->trucks[size_t(n)].get() : nullptr;
+    // looked up again only when the truck in play changes: this runs every frame
+    if (object != truckObject_.get()) {
+        truckObject_ = object;
+        truck_ = gm->currentTruckController();
+    }
+    return truck_.get();
+}
+
+void EngineSound::LateUpdate() {
+    engine::TruckController* truck = Truck();
     engine::AudioSource* source = source_.get();
     if (!truck || !truck->isActiveAndEnabled()) {
         if (source && source->isPlaying()) source->Stop();

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/vehicle/TruckController.h"
 
 namespace game {
 
@@ -14,7 +15,11 @@ public:
     void LateUpdate() override;
 
 private:
+    engine::TruckController* Truck();
+
     engine::Ref<engine::AudioSource> source_;
+    engine::Ref<engine::GameObject> truckObject_;
+    engine::Ref<engine::TruckController> truck_;
 };
 
 }  // namespace game
