@@ -131,6 +131,12 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
         std::string line;  // what the line starts with
         int code;
     };
+    TempDir tmp;
+    // scenarios that are no files to read: one that would wait for a writer, one of a single
+    // endless line
+    const std::string pipe = tmp / "pipe.scn", huge = tmp / "huge.scn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    WriteAll(huge, std::string(5 << 20, 'w'));
     const Case cases[] = {
         {{"--fps", "5"}, "--fps: Value 5 not in range 10 to 480", 105},
         {{"--fps", "100000"}, "--fps: Value 100000 not in range", 105},
@@ -147,6 +153,9 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
         {{"--seed", "-1"}, "Could not convert: --seed = -1", 104},
         {{"--seed", "4294967296"}, "Could not convert: --seed = 4294967296", 104},
         {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn", 105},
+        {{"--script", "/dev/zero"}, "scenario /dev/zero is not a regular file", 2},
+        {{"--script", pipe}, "scenario " + pipe + " is not a regular file", 2},
+        {{"--script", huge}, "scenario " + huge + " is larger than 4 MB", 2},
         {{"--data-dir="}, "--data-dir: 1 required TEXT:NOT EMPTY missing", 114},
         {{"--no-such-option"}, "The following argument was not expected: --no-such-option", 109},
         {{"--ads", "fill=2"}, "--ads: ad policy fill must be between 0 and 1", 105},
@@ -164,7 +173,6 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
          "log file /nonexistent/roadhaul.log cannot be opened; logging to the console only",
          0},
     };
-    TempDir tmp;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -293,6 +301,9 @@ TEST(BadInput, MalformedScenarioFilesNameTheLineAndRunNothing) {
     };
     const Case cases[] = {
         {"frames 1\nteleport \"Finish\"\n", "scenario line 2: unknown command \"teleport\""},
+        {"\xEF\xBB\xBF"
+         "frames 1\nteleport \"Finish\"\n",
+         "scenario line 2: unknown command \"teleport\""},
         {"frames 1\n\n# note\nwait soon\n", "scenario line 4: wait: expected a number, found \"soon\""},
         {"frames 0x10\n", "scenario line 1: frames: expected a whole number, found \"0x10\""},
         {"wait 1e400\n", "scenario line 1: wait: expected a number, found \"1e400\""},
