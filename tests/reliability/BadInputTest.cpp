@@ -354,10 +354,24 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
             return t.replace(t.find("123456789"), 9, "-1e400");
         };
     };
+    // Files that are no JSON text to read, in place of the shipped one.
+    using Make = std::function<void(const fs::path&)>;
+    const Make folder = [](const fs::path& p) { fs::create_directory(p); };
+    const Make pipe = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+    const Make oversized = [](const fs::path& p) { WriteAll(p, std::string(5 << 20, ' ')); };
+    // a road of 37000 km, round and round a square of 200 km
+    const Edit endlessRoad = [](json doc) {
+        json points = json::array();
+        const double corners[4][2] = {{-1e5, -1e5}, {1e5, -1e5}, {1e5, 1e5}, {-1e5, 1e5}};
+        for (int i = 0; i < 186; ++i) points.push_back({corners[i % 4][0], 0, corners[i % 4][1]});
+        doc["levels"][0]["road"]["points"] = points;
+        return doc.dump();
+    };
     struct Case {
         const char* file;
         Edit edit;
         const char* problem;
+        Make make = {};  // instead of the edit
     };
     const Case cases[] = {
         {"trucks.json", text("{\"trucks\": ["), "not valid JSON"},
@@ -367,12 +381,18 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         {"trucks.json", set("trucks", "engineForce", 1e300), "\"engineForce\" is too large"},
         {"trucks.json", drop("trucks", "mass"), "\"mass\" is missing"},
         {"trucks.json", huge("trucks", "mass"), "not valid JSON"},
+        {"trucks.json", {}, "is not a regular file", pipe},
+        {"levels.json", {}, "is a folder, not a file", folder},
+        {"levels.json", {}, "is larger than 4 MB", oversized},
+        {"levels.json", endlessRoad, "m long, more than the 20000 m a level may have"},
         {"rewards.json", text("{\"days\": [{]}"), "not valid JSON"},
         {"rewards.json", text("\xff\xfe{}"), "not valid JSON"},
         {"rewards.json", set("days", "type", 1), "\"type\" must be"},
         {"rewards.json", drop("days", "value"), "\"value\" is missing"},
         {"rewards.json", set("days", "value", 1e99), "must be a whole number"},
         {"rewards.json", huge("days", "value"), "not valid JSON"},
+        {"rewards.json", {}, "is not a regular file", pipe},
+        {"rewards.json", {}, "is a folder, not a file", folder},
     };
     const std::string script =
         "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes "
@@ -382,9 +402,15 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         TempDir tmp;
         const fs::path content = tmp / "content";
         fs::copy(game::ContentDir(), content, fs::copy_options::recursive);
-        const std::string broken = c.edit(json::parse(ReadAll(content / c.file)));
-        SCOPED_TRACE(std::string(c.file) + ": " + broken.substr(0, 200));
-        WriteAll(content / c.file, broken);
+        std::string broken;
+        if (c.make) {
+            fs::remove(content / c.file);
+            c.make(content / c.file);
+        } else {
+            broken = c.edit(json::parse(ReadAll(content / c.file)));
+            WriteAll(content / c.file, broken);
+        }
+        SCOPED_TRACE(std::string(c.file) + ": " + c.problem + ": " + broken.substr(0, 200));
         const std::string data = tmp / "data";
         SaveLevel(data, 4);
         const auto r =
@@ -397,8 +423,8 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
             for (const std::string& line : Lines(text)) count += Has(line, named) && Has(line, c.problem);
             return count;
         };
-        if (std::string(c.file) == "trucks.json") {
-            // the game cannot run without its trucks: it refuses to start, with one line of error
+        if (std::string(c.file) != "rewards.json") {
+            // the game cannot run without its trucks and levels: it refuses to start, with one line of error
             EXPECT_EQ(r.code, 1) << r.both();
             EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
             EXPECT_EQ(naming(r.err), 1u) << r.both();
