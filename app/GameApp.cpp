@@ -6,6 +6,7 @@
 #include "adnet/WorldLink.h"
 #include "app/Autoplay.h"
 #include "app/Windowed.h"
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/TextFile.h"
 #include "engine/core/World.h"
@@ -81,6 +82,7 @@ int RunGame(const Options& options) {
     }
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
+    if (o.headless) engine::Application::LogUrlsOnly(world);
 
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));

@@ -448,3 +448,23 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         EXPECT_EQ(Saved(data, "Level"), KeyValueStore::Value(4));
     }
 }
+
+// A headless run has nobody at a screen: a button that opens an address only logs it, and the
+// desktop's opener (here a stand-in that notes each call) never runs.
+TEST(HeadlessRun, AnAddressGoesToTheLogAndNoBrowserOpens) {
+    TempDir tmp;
+    const std::string bin = tmp / "bin", calls = tmp / "opened";
+    fs::create_directories(bin);
+    WriteAll(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + calls + "'\n");
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const std::string script =
+        "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Rate Us\"\nframes 2\n"
+        "expect-log \"OpenURL: headless run, not opened: https://roadhaul.example/rate\"\n";
+    const char* path = std::getenv("PATH");
+    const auto r = RunGame({"--headless", "--data-dir", tmp / "data", "--script", WriteScenario(tmp, script)},
+                           "PATH=" + reliability::ShellQuote(bin + ":" + (path ? path : "/usr/bin:/bin")));
+    EXPECT_EQ(r.code, 0) << r.both();
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(200));  // an opener started would have written by now
+    EXPECT_FALSE(fs::exists(calls)) << ReadAll(calls);
+}
