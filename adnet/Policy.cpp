@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <set>
 
 namespace adnet {
 
@@ -51,6 +52,7 @@ engine::Result<DeliveryPolicy> DeliveryPolicy::Parse(std::string_view text, uint
     DeliveryPolicy p = text == "offline" ? Offline() : text == "manual" ? Manual() : DeliveryPolicy();
     p.seed = seed;
     if (p.mode != Mode::Automatic) return p;
+    std::set<std::string> given;  // a second value of a setting would silently win over the first
     while (!text.empty()) {
         const size_t comma = text.find(',');
         const std::string_view item = Trim(text.substr(0, comma));
@@ -63,12 +65,13 @@ engine::Result<DeliveryPolicy> DeliveryPolicy::Parse(std::string_view text, uint
         const std::string_view raw = Trim(item.substr(eq + 1));
         if (key != "seed" && key != "fill" && key != "latency" && key != "watch" && key != "close")
             return fail("unknown ad policy setting: " + key);
+        if (!given.insert(key).second) return fail("ad policy setting given twice: " + key);
         if (key == "seed") {
-            uint64_t given = 0;
-            auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), given);
+            uint64_t seedValue = 0;
+            auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), seedValue);
             if (ec != std::errc() || ptr != raw.data() + raw.size() || raw.empty())
                 return fail("ad policy seed is not a whole number: " + std::string(raw));
-            p.seed = given;
+            p.seed = seedValue;
             continue;
         }
         const auto v = Number(raw);

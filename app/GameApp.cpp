@@ -1,14 +1,14 @@
 #include "app/GameApp.h"
 
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 
 #include "adnet/WorldLink.h"
 #include "app/Autoplay.h"
 #include "app/Windowed.h"
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/TextFile.h"
 #include "engine/core/World.h"
 #include "engine/locale/Locale.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -26,14 +26,12 @@ using engine::testing::ScenarioRunner;
 namespace {
 
 std::optional<Scenario> LoadScenario(const std::string& path, const ScenarioCommands& commands) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "scenario " << path << " cannot be read" << std::endl;
+    const auto text = engine::ReadTextFile(path, engine::testing::kMaxScenarioBytes);
+    if (!text) {
+        std::cerr << "scenario " << path << " " << text.error() << std::endl;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = engine::testing::ParseScenario(text.str(), commands);
+    auto parsed = engine::testing::ParseScenario(*text, commands);
     if (!parsed) {
         std::cout << parsed.error() << std::endl;
         return std::nullopt;
@@ -84,6 +82,7 @@ int RunGame(const Options& options) {
     }
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
+    if (o.headless) engine::Application::LogUrlsOnly(world);
 
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));

@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
         o.windowWidth = size->width;
         o.windowHeight = size->height;
     }
-    // an unknown culture is no reason to stop: the game plays in the default one
+    // an unknown culture is no reason to stop: the game plays in the nearest one it knows
     if (!o.locale.empty()) {
         if (const auto locale = engine::Locale::Find(o.locale); !locale) {
-            o.locale = engine::Locale().name();
+            o.locale = engine::Locale::Nearest(o.locale).name();
             std::cerr << locale.error() << "; using " << o.locale << std::endl;
         }
     }

@@ -30,6 +30,10 @@ bool Application::IsOpenableUrl(const std::string& url) {
     return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
 }
 
+void Application::LogUrlsOnly(World& world) {
+    world.urlOpener = [](const std::string& url) { Debug::Log("OpenURL: headless run, not opened: " + url); };
+}
+
 bool Application::OpenURL(const std::string& url) {
     if (!IsOpenableUrl(url)) {
         Debug::Log("OpenURL refused an address that is not http, https or mailto");

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -59,8 +60,41 @@ bool KnownLanguage(const icu::Locale& loc) {
     return languages.count(loc.getLanguage()) > 0;
 }
 
+// Language, script, territory and variant with the likely subtags filled in, so that "zh_TW" and
+// ICU's own "zh_Hant_TW" read the same; keywords play no part.
+icu::Locale Maximized(const icu::Locale& loc) {
+    icu::Locale base(loc.getBaseName());
+    UErrorCode status = U_ZERO_ERROR;
+    base.addLikelySubtags(status);
+    return U_FAILURE(status) ? icu::Locale(loc.getBaseName()) : base;
+}
+
+// ICU has data for this culture itself, not only for its language: "de_XX" or "en_US_JUNK" would
+// be formatted as "de" or "en_US" while the name claims more.
+bool KnownCulture(const icu::Locale& loc) {
+    static const std::set<std::string> cultures = [] {
+        std::set<std::string> out;
+        int32_t count = 0;
+        const icu::Locale* all = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i) out.insert(Maximized(all[i]).getName());
+        return out;
+    }();
+    const icu::Locale full = Maximized(loc);
+    // filling in replaces a placeholder such as the unknown territory ZZ: that is no culture
+    const auto kept = [](const char* given, const char* filled) {
+        return !*given || std::strcmp(given, filled) == 0;
+    };
+    return kept(loc.getScript(), full.getScript()) && kept(loc.getCountry(), full.getCountry()) &&
+           cultures.count(full.getName()) > 0;
+}
+
+struct Requested {
+    icu::Locale locale;    // bogus when the text is no locale name at all
+    std::string keywords;  // "@numbers=arab", kept when falling back
+};
+
 // Accepts POSIX names (language_TERRITORY.codeset@modifier) and BCP 47 tags.
-Result<icu::Locale> Resolve(std::string_view requested) {
+Requested Read(std::string_view requested) {
     std::string s(requested);
     std::string keywords;
     if (auto at = s.find('@'); at != std::string::npos) {
@@ -70,7 +104,7 @@ Result<icu::Locale> Resolve(std::string_view requested) {
     }
     if (auto dot = s.find('.'); dot != std::string::npos) s.erase(dot);
     if (s.empty() || s == "C" || s == "POSIX")
-        return icu::Locale(kDefaultName);  // en_US_POSIX has no grouping
+        return {icu::Locale(kDefaultName), ""};  // en_US_POSIX has no grouping
 
     icu::Locale loc;
     if (s.find('-') != std::string::npos && s.find('_') == std::string::npos) {
@@ -80,9 +114,30 @@ Result<icu::Locale> Resolve(std::string_view requested) {
     } else {
         loc = icu::Locale::createCanonical((s + keywords).c_str());
     }
-    if (loc.isBogus() || !KnownLanguage(loc))
+    return {loc, keywords};
+}
+
+Result<icu::Locale> Resolve(std::string_view requested) {
+    const Requested r = Read(requested);
+    if (r.locale.isBogus() || !KnownLanguage(r.locale) || !KnownCulture(r.locale))
         return Error{"locale \"" + std::string(requested) + "\" is unknown"};
-    return loc;
+    return r.locale;
+}
+
+// What is used for a name Resolve refuses: the first that ICU has a culture for of the name
+// without its variant, without its territory, and the language alone; else the default.
+icu::Locale NearestKnown(std::string_view requested) {
+    const Requested r = Read(requested);
+    if (r.locale.isBogus() || !KnownLanguage(r.locale)) return icu::Locale(kDefaultName);
+    const std::string language = r.locale.getLanguage(), script = r.locale.getScript(),
+                      country = r.locale.getCountry();
+    const std::string withScript = script.empty() ? language : language + "_" + script;
+    for (const std::string& base :
+         {country.empty() ? withScript : withScript + "_" + country, withScript, language}) {
+        const icu::Locale candidate = icu::Locale::createCanonical((base + r.keywords).c_str());
+        if (!candidate.isBogus() && KnownCulture(candidate)) return candidate;
+    }
+    return icu::Locale(kDefaultName);
 }
 
 std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
@@ -188,11 +243,17 @@ Result<Locale> Locale::Find(std::string_view name) {
     return Locale(Shared(*resolved));
 }
 
+Locale Locale::Nearest(std::string_view name) {
+    if (Result<icu::Locale> resolved = Resolve(name)) return Locale(Shared(*resolved));
+    return Locale(Shared(NearestKnown(name)));
+}
+
 Locale Locale::FromName(std::string_view name) {
     Result<Locale> found = Find(name);
     if (found) return *found;
-    Debug::Log(found.error() + "; using " + kDefaultName);
-    return Locale();
+    const Locale used = Nearest(name);
+    Debug::Log(found.error() + "; using " + used.name());
+    return used;
 }
 
 Locale Locale::FromEnvironment() {

@@ -20,10 +20,13 @@ public:
 
     Locale();  // en_US
 
-    // "de_DE", "de_DE.UTF-8", "de-DE", ... C, POSIX and the empty name mean en_US; an unknown
-    // language is an error.
+    // "de_DE", "de_DE.UTF-8", "de-DE", ... C, POSIX and the empty name mean en_US; a name ICU
+    // has no culture for ("zz_ZZ", "de_XX") is an error.
     static Result<Locale> Find(std::string_view name);
-    // The same, with en_US (and a log line) for an unknown language.
+    // The culture Find's, or for a name it refuses, the one used instead: its language's ("de" for
+    // "de_XX") when ICU has that, else en_US.
+    static Locale Nearest(std::string_view name);
+    // Find, or Nearest with a log line naming both.
     static Locale FromName(std::string_view name);
     // The first non-empty of LC_ALL, LC_TIME, LANG.
     static Locale FromEnvironment();

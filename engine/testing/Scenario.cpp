@@ -4,7 +4,6 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/Debug.h"
@@ -35,6 +34,8 @@ std::optional<double> ParseNumber(const std::string& s) {
 std::string Quote(const std::string& s) {
     return "\"" + s + "\"";
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string AtLine(int line, const std::string& what) {
     return "scenario line " + std::to_string(line) + ": " + what;
@@ -401,11 +402,15 @@ Result<std::vector<std::string>> Tokenize(const std::string& line) {
 
 Result<Scenario> ParseScenario(const std::string& text, const ScenarioCommands& commands) {
     Scenario sc;
-    std::istringstream in(text);
-    std::string line;
+    std::string_view rest = text;
+    // editors on some systems start a UTF-8 file with a byte-order mark
+    if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
     int number = 0;
     auto refuse = [&number](const std::string& what) { return Error{AtLine(number, what)}; };
-    while (std::getline(in, line)) {
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string line(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
         ++number;
         auto words = Tokenize(line);
         if (!words) return refuse(words.error());

@@ -101,8 +101,12 @@ private:
     std::vector<ScenarioCommandRow> rows_;
 };
 
+// The largest scenario file a run reads: far more than any hand-written one, far less than what
+// would take the machine's memory.
+inline constexpr std::size_t kMaxScenarioBytes = std::size_t(4) << 20;
+
 // Parses a scenario text against the commands it may use; on the first malformed line, its
-// error, "scenario line N: ...".
+// error, "scenario line N: ...". A byte-order mark at the start is skipped.
 Result<Scenario> ParseScenario(const std::string& text, const ScenarioCommands& commands);
 // Splits one line into words and quoted texts; refuses an unterminated quote or a bad escape.
 Result<std::vector<std::string>> Tokenize(const std::string& line);

@@ -1,9 +1,9 @@
 #include "game/content/ContentFile.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+
+#include "engine/core/TextFile.h"
 
 namespace game::content {
 
@@ -109,11 +109,9 @@ Result<std::vector<float>> Entry::Numbers(const json& obj, const char* key, size
 }
 
 Result<std::string> Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{path + ": cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto text = engine::ReadTextFile(path, kMaxFileBytes);
+    if (!text) return Error{path + ": " + text.error()};
+    return std::move(*text);
 }
 
 Result<json> Parse(const std::string& text, const std::string& fileName) {

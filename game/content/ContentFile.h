@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -50,7 +51,12 @@ private:
     std::string where_;
 };
 
-// The text of a file; "<path>: cannot be read" when it cannot be.
+// The largest content file the game reads: hundreds of times what it ships, and still read and
+// parsed in a blink.
+inline constexpr std::size_t kMaxFileBytes = std::size_t(4) << 20;
+
+// The text of a file; "<path>: cannot be read" when it cannot be, and refused by name when it is
+// not a regular file or is larger than kMaxFileBytes.
 Result<std::string> Read(const std::string& path);
 // The document of a text; `fileName` only names it in errors.
 Result<json> Parse(const std::string& text, const std::string& fileName);

@@ -15,6 +15,8 @@ using engine::Result;
 
 constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+// The calendar builds a cell for each day: a year of them is far more than it ships with.
+constexpr size_t kMostDays = 365;
 
 Result<Rewardd> ReadDay(const json& day, int dayNumber, const Entry& entry) {
     if (!day.is_object()) return entry.Fail("a day must be an object");
@@ -41,6 +43,9 @@ Result<std::vector<Rewardd>> ParseRewardsContent(const std::string& text, const 
     const auto list = doc.find("days");
     if (list == doc.end() || !list->is_array()) return top.Fail("expected a \"days\" list");
     if (list->empty()) return top.Fail("\"days\" lists no day");
+    if (list->size() > kMostDays)
+        return top.Fail("\"days\" lists " + std::to_string(list->size()) + " days, at most " +
+                        std::to_string(kMostDays));
 
     std::vector<Rewardd> days;
     for (size_t i = 0; i < list->size(); ++i) {

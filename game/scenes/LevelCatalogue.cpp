@@ -18,6 +18,15 @@ using engine::Result;
 using engine::Status;
 using engine::Vec3;
 
+// What one level may hold. The scene build makes objects for each of these, and in proportion to
+// the road's length and to the stretches lined with towns and trees; the bounds keep a mistyped
+// file from a build that never ends, far above what any level ships with.
+constexpr size_t kMostRoadPoints = 500;
+constexpr float kLongestRoad = 20000;  // metres
+constexpr size_t kMostPlaces = 20;     // fuel stations, toll gates, bridges: each list
+constexpr size_t kMostProps = 200;
+constexpr float kMostLined = 50000;  // metres of road lined by towns and trees, all together
+
 std::string Metres(float m) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f m", m);
@@ -50,6 +59,9 @@ Result<std::vector<float>> Positions(const json& level, const char* key, const R
     const json* list = entry.Optional(level, key);
     if (!list) return out;
     if (!list->is_array()) return entry.Fail(Entry::Quoted(key) + " must be a list of places along the road");
+    if (list->size() > kMostPlaces)
+        return entry.Fail(Entry::Quoted(key) + " lists " + std::to_string(list->size()) +
+                          " places, at most " + std::to_string(kMostPlaces));
     for (size_t i = 0; i < list->size(); ++i) {
         float s = 0;
         ENGINE_ASSIGN_OR_RETURN(
@@ -76,6 +88,9 @@ Status ReadRoad(const json& level, LevelSpec& spec, const Entry& entry) {
     ENGINE_ASSIGN_OR_RETURN(points, at.Field(*road, "points"));
     const std::string rule = "must list at least 2 points of 3 numbers (x, height, z in metres)";
     if (!points->is_array() || points->size() < 2) return at.Fail("\"points\" " + rule);
+    if (points->size() > kMostRoadPoints)
+        return at.Fail("\"points\" lists " + std::to_string(points->size()) + " points, at most " +
+                       std::to_string(kMostRoadPoints));
     for (const json& p : *points) {
         std::vector<float> xyz;
         ENGINE_ASSIGN_OR_RETURN(xyz, at.NumbersValue(p, "points", 3, 3, -1e5, 1e5, rule));
@@ -94,6 +109,9 @@ Status ReadRoad(const json& level, LevelSpec& spec, const Entry& entry) {
         if (CornerTurnDegrees(spec.corners[i - 1], spec.corners[i], spec.corners[i + 1]) > 150)
             return at.Fail("the road turns back on itself at point " + std::to_string(i));
     spec.road = RoadLine(RoundCorners(spec.corners, spec.bendRadius));
+    if (spec.road.length() > kLongestRoad)
+        return at.Fail("the road is " + Metres(spec.road.length()) + " long, more than the " +
+                       Metres(kLongestRoad) + " a level may have");
     return engine::Ok();
 }
 
@@ -146,6 +164,9 @@ Status ReadWater(const json& level, LevelSpec& spec, float end, const Entry& ent
     const json* water = entry.Optional(level, "water");
     if (!water) return engine::Ok();
     if (!water->is_array()) return entry.Fail("\"water\" must be a list of bridges (\"from\", \"to\")");
+    if (water->size() > kMostPlaces)
+        return entry.Fail("\"water\" lists " + std::to_string(water->size()) + " bridges, at most " +
+                          std::to_string(kMostPlaces));
     for (size_t i = 0; i < water->size(); ++i) {
         const json& span = (*water)[i];
         const Entry at = entry.Within(": water[" + std::to_string(i) + "]");
@@ -220,12 +241,21 @@ Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) 
 
     if (const json* props = entry.Optional(level, "props")) {
         if (!props->is_array()) return entry.Fail("\"props\" must be a list");
+        if (props->size() > kMostProps)
+            return entry.Fail("\"props\" lists " + std::to_string(props->size()) + " props, at most " +
+                              std::to_string(kMostProps));
+        float lined = 0;
         for (size_t i = 0; i < props->size(); ++i) {
             PropSpec prop;
             ENGINE_ASSIGN_OR_RETURN(
                 prop, ReadProp((*props)[i], road, entry.Within(": props[" + std::to_string(i) + "]")));
+            if (prop.kind == PropSpec::Kind::Town || prop.kind == PropSpec::Kind::Trees)
+                lined += prop.to - prop.from;
             spec.props.push_back(prop);
         }
+        if (lined > kMostLined)
+            return entry.Fail("the towns and trees line " + Metres(lined) +
+                              " of road in all, more than the " + Metres(kMostLined) + " a level may have");
     }
     return spec;
 }

@@ -15,6 +15,11 @@ using content::json;
 using engine::Error;
 using engine::Result;
 
+// The gameplay scene builds every truck with every cargo piece on it, each part an object: the
+// bounds keep a mistyped file from a build without end, far above what the game ships with.
+constexpr size_t kMostTrucks = 64;
+constexpr size_t kMostParts = 64;  // of one cargo piece
+
 const std::set<std::string> kFields = {"name", "price", "colour", "bodySize", "mass", "engineForce"};
 const std::string kColourRule = "must be 3 or 4 numbers from 0 to 1 (red, green, blue[, alpha])";
 
@@ -96,6 +101,9 @@ Result<std::vector<TruckSpec>> ParseTruckCatalogue(const std::string& text, cons
     auto list = doc.find("trucks");
     if (list == doc.end() || !list->is_array()) return top.Fail("expected a \"trucks\" list");
     if (list->empty()) return top.Fail("\"trucks\" lists no truck");
+    if (list->size() > kMostTrucks)
+        return top.Fail("\"trucks\" lists " + std::to_string(list->size()) + " trucks, at most " +
+                        std::to_string(kMostTrucks));
 
     std::vector<TruckSpec> trucks;
     std::set<std::string> names;
@@ -145,6 +153,9 @@ Result<std::vector<CargoPiece>> ParseCargo(const std::string& text, const std::s
         const json* parts = nullptr;
         ENGINE_ASSIGN_OR_RETURN(parts, entry.Field(item, "parts"));
         if (!parts->is_array() || parts->empty()) return entry.Fail("\"parts\" must list at least one shape");
+        if (parts->size() > kMostParts)
+            return entry.Fail("\"parts\" lists " + std::to_string(parts->size()) + " shapes, at most " +
+                              std::to_string(kMostParts));
         for (size_t k = 0; k < parts->size(); ++k) {
             CargoPart part;
             ENGINE_ASSIGN_OR_RETURN(

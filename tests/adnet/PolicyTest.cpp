@@ -60,7 +60,9 @@ TEST(DeliveryPolicy, RefusesWhatItCannotRead) {
                    Case{"colour=red", "unknown ad policy setting: colour"},
                    Case{"fill", "ad policy setting without a value: fill"},
                    Case{"fill=0.5,,seed=2", "empty setting in the ad policy"},
-                   Case{"online", "ad policy setting without a value: online"}}) {
+                   Case{"online", "ad policy setting without a value: online"},
+                   Case{"fill=0.5,fill=0.6", "ad policy setting given twice: fill"},
+                   Case{"seed=1,latency=0,seed=1", "ad policy setting given twice: seed"}}) {
         const auto p = DeliveryPolicy::Parse(c.text);
         ASSERT_FALSE(p) << c.text;
         EXPECT_EQ(p.error(), c.why) << c.text;

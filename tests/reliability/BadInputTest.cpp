@@ -131,6 +131,12 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
         std::string line;  // what the line starts with
         int code;
     };
+    TempDir tmp;
+    // scenarios that are no files to read: one that would wait for a writer, one of a single
+    // endless line
+    const std::string pipe = tmp / "pipe.scn", huge = tmp / "huge.scn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    WriteAll(huge, std::string(5 << 20, 'w'));
     const Case cases[] = {
         {{"--fps", "5"}, "--fps: Value 5 not in range 10 to 480", 105},
         {{"--fps", "100000"}, "--fps: Value 100000 not in range", 105},
@@ -147,11 +153,15 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
         {{"--seed", "-1"}, "Could not convert: --seed = -1", 104},
         {{"--seed", "4294967296"}, "Could not convert: --seed = 4294967296", 104},
         {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn", 105},
+        {{"--script", "/dev/zero"}, "scenario /dev/zero is not a regular file", 2},
+        {{"--script", pipe}, "scenario " + pipe + " is not a regular file", 2},
+        {{"--script", huge}, "scenario " + huge + " is larger than 4 MB", 2},
         {{"--data-dir="}, "--data-dir: 1 required TEXT:NOT EMPTY missing", 114},
         {{"--no-such-option"}, "The following argument was not expected: --no-such-option", 109},
         {{"--ads", "fill=2"}, "--ads: ad policy fill must be between 0 and 1", 105},
         {{"--ads", "watch=31"}, "--ads: ad policy watch must be between 0 and 30 seconds", 105},
         {{"--ads", "online"}, "--ads: ad policy setting without a value: online", 105},
+        {{"--ads", "fill=0.5,fill=0.6"}, "--ads: ad policy setting given twice: fill", 105},
         {{"--levels", "3"}, "--levels requires --autoplay", 107},
         {{"--autoplay", "--levels", "0-99"},
          "--levels: expected levels from 1 to 15, first to last, found \"0-99\"",
@@ -159,12 +169,14 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
         {{"--autoplay", "--levels", "x"}, "--levels: expected levels as A-B or N, found \"x\"", 2},
         {{"--window", "foo"}, "--window: expected a size like 1280x720, found foo", 2},
         {{"--window", "100x50"}, "--window: expected a size like 1280x720, found 100x50", 2},
+        {{"--window", "4294968576x720"}, "--window: expected a size like 1280x720, found 4294968576x720", 2},
         {{"--locale", "zz_ZZ"}, "locale \"zz_ZZ\" is unknown; using en_US", 0},
+        {{"--locale", "de_XX"}, "locale \"de_XX\" is unknown; using de", 0},
+        {{"--locale", "en_US_JUNK"}, "locale \"en_US_JUNK\" is unknown; using en_US", 0},
         {{"--log", "/nonexistent/roadhaul.log"},
          "log file /nonexistent/roadhaul.log cannot be opened; logging to the console only",
          0},
     };
-    TempDir tmp;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -293,6 +305,9 @@ TEST(BadInput, MalformedScenarioFilesNameTheLineAndRunNothing) {
     };
     const Case cases[] = {
         {"frames 1\nteleport \"Finish\"\n", "scenario line 2: unknown command \"teleport\""},
+        {"\xEF\xBB\xBF"
+         "frames 1\nteleport \"Finish\"\n",
+         "scenario line 2: unknown command \"teleport\""},
         {"frames 1\n\n# note\nwait soon\n", "scenario line 4: wait: expected a number, found \"soon\""},
         {"frames 0x10\n", "scenario line 1: frames: expected a whole number, found \"0x10\""},
         {"wait 1e400\n", "scenario line 1: wait: expected a number, found \"1e400\""},
@@ -343,10 +358,24 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
             return t.replace(t.find("123456789"), 9, "-1e400");
         };
     };
+    // Files that are no JSON text to read, in place of the shipped one.
+    using Make = std::function<void(const fs::path&)>;
+    const Make folder = [](const fs::path& p) { fs::create_directory(p); };
+    const Make pipe = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); };
+    const Make oversized = [](const fs::path& p) { WriteAll(p, std::string(5 << 20, ' ')); };
+    // a road of 37000 km, round and round a square of 200 km
+    const Edit endlessRoad = [](json doc) {
+        json points = json::array();
+        const double corners[4][2] = {{-1e5, -1e5}, {1e5, -1e5}, {1e5, 1e5}, {-1e5, 1e5}};
+        for (int i = 0; i < 186; ++i) points.push_back({corners[i % 4][0], 0, corners[i % 4][1]});
+        doc["levels"][0]["road"]["points"] = points;
+        return doc.dump();
+    };
     struct Case {
         const char* file;
         Edit edit;
         const char* problem;
+        Make make = {};  // instead of the edit
     };
     const Case cases[] = {
         {"trucks.json", text("{\"trucks\": ["), "not valid JSON"},
@@ -356,12 +385,18 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         {"trucks.json", set("trucks", "engineForce", 1e300), "\"engineForce\" is too large"},
         {"trucks.json", drop("trucks", "mass"), "\"mass\" is missing"},
         {"trucks.json", huge("trucks", "mass"), "not valid JSON"},
+        {"trucks.json", {}, "is not a regular file", pipe},
+        {"levels.json", {}, "is a folder, not a file", folder},
+        {"levels.json", {}, "is larger than 4 MB", oversized},
+        {"levels.json", endlessRoad, "m long, more than the 20000 m a level may have"},
         {"rewards.json", text("{\"days\": [{]}"), "not valid JSON"},
         {"rewards.json", text("\xff\xfe{}"), "not valid JSON"},
         {"rewards.json", set("days", "type", 1), "\"type\" must be"},
         {"rewards.json", drop("days", "value"), "\"value\" is missing"},
         {"rewards.json", set("days", "value", 1e99), "must be a whole number"},
         {"rewards.json", huge("days", "value"), "not valid JSON"},
+        {"rewards.json", {}, "is not a regular file", pipe},
+        {"rewards.json", {}, "is a folder, not a file", folder},
     };
     const std::string script =
         "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Daily Rewards\"\nframes "
@@ -371,9 +406,15 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         TempDir tmp;
         const fs::path content = tmp / "content";
         fs::copy(game::ContentDir(), content, fs::copy_options::recursive);
-        const std::string broken = c.edit(json::parse(ReadAll(content / c.file)));
-        SCOPED_TRACE(std::string(c.file) + ": " + broken.substr(0, 200));
-        WriteAll(content / c.file, broken);
+        std::string broken;
+        if (c.make) {
+            fs::remove(content / c.file);
+            c.make(content / c.file);
+        } else {
+            broken = c.edit(json::parse(ReadAll(content / c.file)));
+            WriteAll(content / c.file, broken);
+        }
+        SCOPED_TRACE(std::string(c.file) + ": " + c.problem + ": " + broken.substr(0, 200));
         const std::string data = tmp / "data";
         SaveLevel(data, 4);
         const auto r =
@@ -386,8 +427,8 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
             for (const std::string& line : Lines(text)) count += Has(line, named) && Has(line, c.problem);
             return count;
         };
-        if (std::string(c.file) == "trucks.json") {
-            // the game cannot run without its trucks: it refuses to start, with one line of error
+        if (std::string(c.file) != "rewards.json") {
+            // the game cannot run without its trucks and levels: it refuses to start, with one line of error
             EXPECT_EQ(r.code, 1) << r.both();
             EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
             EXPECT_EQ(naming(r.err), 1u) << r.both();
@@ -406,4 +447,24 @@ TEST(BadInput, BrokenContentFilesAreNamedAndTheSavedProgressIsKept) {
         }
         EXPECT_EQ(Saved(data, "Level"), KeyValueStore::Value(4));
     }
+}
+
+// A headless run has nobody at a screen: a button that opens an address only logs it, and the
+// desktop's opener (here a stand-in that notes each call) never runs.
+TEST(HeadlessRun, AnAddressGoesToTheLogAndNoBrowserOpens) {
+    TempDir tmp;
+    const std::string bin = tmp / "bin", calls = tmp / "opened";
+    fs::create_directories(bin);
+    WriteAll(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + calls + "'\n");
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const std::string script =
+        "set-pref-int GDPRShown 1\nwait-scene \"Main Menu\" 10\nframes 2\nclick \"Rate Us\"\nframes 2\n"
+        "expect-log \"OpenURL: headless run, not opened: https://roadhaul.example/rate\"\n";
+    const char* path = std::getenv("PATH");
+    const auto r = RunGame({"--headless", "--data-dir", tmp / "data", "--script", WriteScenario(tmp, script)},
+                           "PATH=" + reliability::ShellQuote(bin + ":" + (path ? path : "/usr/bin:/bin")));
+    EXPECT_EQ(r.code, 0) << r.both();
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(200));  // an opener started would have written by now
+    EXPECT_FALSE(fs::exists(calls)) << ReadAll(calls);
 }

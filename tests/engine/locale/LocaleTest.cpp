@@ -175,10 +175,27 @@ TEST(Locale, ResolvesNames) {
         const char* requested;
         const char* name;
     } cases[] = {
-        {"de_DE", "de_DE"},      {"de_DE.UTF-8", "de_DE"}, {"de-DE", "de_DE"},
-        {"de_DE@euro", "de_DE"}, {"fr_FR.UTF-8", "fr_FR"}, {"en_US", "en_US"},
-        {"C", "en_US"},          {"POSIX", "en_US"},       {"C.UTF-8", "en_US"},
-        {"", "en_US"},           {"zz_ZZ", "en_US"},       {"not a locale!", "en_US"},
+        {"de_DE", "de_DE"},
+        {"de_DE.UTF-8", "de_DE"},
+        {"de-DE", "de_DE"},
+        {"de_DE@euro", "de_DE"},
+        {"fr_FR.UTF-8", "fr_FR"},
+        {"en_US", "en_US"},
+        {"C", "en_US"},
+        {"POSIX", "en_US"},
+        {"C.UTF-8", "en_US"},
+        {"", "en_US"},
+        {"zz_ZZ", "en_US"},
+        {"not a locale!", "en_US"},
+        {"zh_TW", "zh_TW"},
+        {"sr_Latn_RS", "sr_Latn_RS"},
+        {"es_419", "es_419"},
+        // a language ICU knows with more that it does not: the known part
+        {"de_XX", "de"},
+        {"en_ZZ", "en"},
+        {"en_US_JUNK", "en_US"},
+        {"de_DE;x", "de"},
+        {"sr_Latn_XX", "sr_Latn"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.requested + "\"");
@@ -187,11 +204,25 @@ TEST(Locale, ResolvesNames) {
     EXPECT_EQ(Locale().name(), "en_US");
 }
 
+// The log line names the culture that is used, which formats as that culture does.
 TEST(Locale, UnknownNameLogsAndFallsBack) {
-    engine::Debug::Clear();
-    const Locale locale = Locale::FromName("zz_ZZ");
-    EXPECT_TRUE(engine::Debug::Contains("locale \"zz_ZZ\" is unknown; using en_US"));
-    EXPECT_EQ(locale.FormatInt(1234567), "1,234,567");
+    const struct {
+        const char* requested;
+        const char* used;
+        const char* number;
+    } cases[] = {{"zz_ZZ", "en_US", "1,234,567"},
+                 {"de_XX", "de", "1.234.567"},
+                 {"fr_FR_X", "fr_FR", "1\u202F234\u202F567"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requested);
+        engine::Debug::Clear();
+        EXPECT_FALSE(Locale::Find(c.requested));
+        const Locale locale = Locale::FromName(c.requested);
+        EXPECT_EQ(engine::Debug::Lines(), std::vector<std::string>{std::string("locale \"") + c.requested +
+                                                                   "\" is unknown; using " + c.used});
+        EXPECT_EQ(Locale::Nearest(c.requested).name(), c.used);
+        EXPECT_EQ(locale.FormatInt(1234567), c.number);
+    }
     engine::Debug::Clear();
     (void)Locale::FromName("C");
     EXPECT_TRUE(engine::Debug::Lines().empty());

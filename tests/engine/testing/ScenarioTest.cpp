@@ -53,6 +53,14 @@ TEST(ScenarioParser, MalformedLinesNameTheLineAndTheProblem) {
     };
     for (Case c : {
              Case{"frames 1\nfly 3", 2, "unknown command \"fly\""},
+             Case{"\xEF\xBB\xBF"
+                  "frames 1\nfly 3",
+                  2, "unknown command \"fly\""},  // a byte-order mark
+             Case{"frames 1\n\xEF\xBB\xBF"
+                  "frames 1",
+                  2,
+                  "unknown command \"\xEF\xBB\xBF"
+                  "frames\""},
              Case{"frames x", 1, "frames: expected a whole number, found \"x\""},
              Case{"frames -1", 1, "frames: expected a frame count of 0 or more, found -1"},
              Case{"wait 1e999", 1, "wait: expected a number, found \"1e999\""},

@@ -88,6 +88,13 @@ TEST(RewardsContent, ABadFileNamesItselfTheEntryAndTheProblem) {
         const char* problem;
     };
     const std::string whole = "must be a whole number from -2147483648 to 2147483647";
+    const auto calendar = [](int count) {
+        std::string days;
+        for (int i = 0; i < count; ++i)
+            days += std::string(i ? "," : "") + R"({"type": "GOLD", "value": 1, "name": "G"})";
+        return "{\"days\": [" + days + "]}";
+    };
+    const std::string manyDays = calendar(366);
     const Case cases[] = {
         {nullptr, "cannot be read"},
         {"{\"days\": [", "not valid JSON at byte 11"},
@@ -96,6 +103,7 @@ TEST(RewardsContent, ABadFileNamesItselfTheEntryAndTheProblem) {
         {"[]", "top level: expected an object with a \"days\" list"},
         {"{\"days\": 3}", "top level: expected a \"days\" list"},
         {"{\"days\": []}", "top level: \"days\" lists no day"},
+        {manyDays.c_str(), "top level: \"days\" lists 366 days, at most 365"},
         {R"({"days": [7]})", "days[0]: a day must be an object"},
         {R"({"days": [{"type": "GOLD", "value": 1, "name": "G"}, {"type": "GEMS", "value": 1, "name": "G"}]})",
          "days[1] (\"G\"): \"type\" must be \"GOLD\" or \"CASH\""},

@@ -45,6 +45,27 @@ std::string Named(char letter, int i) {
     return std::string(1, letter) + std::to_string(i);
 }
 
+// A straight road of `count` points, `apart` metres from each other.
+json StraightPoints(int count, double apart) {
+    json points = json::array();
+    for (int i = 0; i < count; ++i) points.push_back({0, 0, i * apart});
+    return points;
+}
+
+// `count` copies of one entry.
+json Many(int count, const json& one) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i) list.push_back(one);
+    return list;
+}
+
+// Places from `first`, `apart` metres from each other.
+json Places(int count, double first, double apart) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i) list.push_back(first + i * apart);
+    return list;
+}
+
 // Fifteen plain levels on a straight 400 m road, and one truck with ten one-box cargo pieces.
 json GoodLevels() {
     json levels = json::array();
@@ -79,6 +100,35 @@ TEST(Content, TheGoodFilesOfTheseTestsLoad) {
     ContentDir dir;
     dir.Write("levels.json", GoodLevels().dump());
     dir.Write("trucks.json", GoodTrucks().dump());
+    const engine::Status content = game::CheckContent();
+    EXPECT_TRUE(content) << content.error();
+}
+
+// Every count and length the scene build makes objects for, at its bound, still loads.
+TEST(Content, ALevelAndATruckAtEveryBoundLoad) {
+    ContentDir dir;
+    json levels = GoodLevels(), trucks = GoodTrucks();
+    json& level = levels["levels"][0];
+    level["road"]["points"] = StraightPoints(500, 40);  // 19960 m
+    level["fuelStations"] = Places(20, 100, 50);
+    level["tollGates"] = Places(20, 2000, 50);
+    json water = json::array();
+    for (int i = 0; i < 20; ++i) water.push_back({{"from", 4000 + i * 40}, {"to", 4010 + i * 40}});
+    level["water"] = water;
+    json props = Many(75, {{"kind", "sign"}, {"at", 100}, {"side", "left"}});
+    for (const json& tree : Many(125, {{"kind", "trees"}, {"from", 10000}, {"to", 10400}}))
+        props.push_back(tree);
+    level["props"] = props;  // 200, lining 50000 m
+    const json box = trucks["trucks"][0];
+    for (int i = 1; i < 64; ++i) {
+        json truck = box;
+        truck["name"] = Named('T', i);
+        truck["price"] = 100;
+        trucks["trucks"].push_back(truck);
+    }
+    trucks["cargo"][0]["parts"] = Many(64, trucks["cargo"][0]["parts"][0]);
+    dir.Write("levels.json", levels.dump());
+    dir.Write("trucks.json", trucks.dump());
     const engine::Status content = game::CheckContent();
     EXPECT_TRUE(content) << content.error();
 }
@@ -128,6 +178,32 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
              l0(d)["road"]["points"] = {{0, 0, 0}, {0, 0, 300}, {10, 0, 0}};
          },
          "levels[0] (\"L1\"): road: the road turns back on itself at point 1"},
+        // the bounds of what the scene build makes objects for
+        {"levels.json", [&](json& d) { l0(d)["road"]["points"] = StraightPoints(501, 2); },
+         "levels[0] (\"L1\"): road: \"points\" lists 501 points, at most 500"},
+        {"levels.json", [&](json& d) { l0(d)["road"]["points"] = StraightPoints(2, 30000); },
+         "levels[0] (\"L1\"): road: the road is 30000 m long, more than the 20000 m a level may have"},
+        {"levels.json", [&](json& d) { l0(d)["fuelStations"] = Places(21, 30, 10); },
+         "levels[0] (\"L1\"): \"fuelStations\" lists 21 places, at most 20"},
+        {"levels.json", [&](json& d) { l0(d)["tollGates"] = Places(21, 50, 1); },
+         "levels[0] (\"L1\"): \"tollGates\" lists 21 places, at most 20"},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["water"] = Many(21, {{"from", 150}, {"to", 200}});
+         },
+         "levels[0] (\"L1\"): \"water\" lists 21 bridges, at most 20"},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["props"] = Many(201, {{"kind", "sign"}, {"at", 100}, {"side", "left"}});
+         },
+         "levels[0] (\"L1\"): \"props\" lists 201 props, at most 200"},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["props"] = Many(200, {{"kind", "town"}, {"from", 0}, {"to", 400}});
+         },
+         "levels[0] (\"L1\"): the towns and trees line 80000 m of road in all, more than the 50000 m a level "
+         "may "
+         "have"},
         {"levels.json", [&](json& d) { l0(d)["road"]["width"] = 3; },
          "levels[0] (\"L1\"): road: \"width\" must be a number from 6 to 30 (metres)"},
         {"levels.json", [&](json& d) { level(3)(d)["fuelStations"] = {200}; },
@@ -201,6 +277,18 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
          "cargo[0] (\"P1\"): parts[0]: \"axis\" is for cylinders only"},
         {"trucks.json", [](json& d) { d["cargo"][1]["name"] = "P1"; },
          "cargo[1] (\"P1\"): another cargo piece has the same name"},
+        {"trucks.json",
+         [](json& d) {
+             for (int i = 1; i < 65; ++i) {
+                 json truck = d["trucks"][0];
+                 truck["name"] = Named('T', i);
+                 truck["price"] = 100;
+                 d["trucks"].push_back(truck);
+             }
+         },
+         "top level: \"trucks\" lists 65 trucks, at most 64"},
+        {"trucks.json", [](json& d) { d["cargo"][0]["parts"] = Many(65, d["cargo"][0]["parts"][0]); },
+         "cargo[0] (\"P1\"): \"parts\" lists 65 shapes, at most 64"},
         {"trucks.json", [](json& d) { d["trucks"][0]["price"] = 5; },
          "trucks[0] (\"A\"): the first truck is always owned, so its \"price\" must be 0"},
     };
