@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "engine/locale/Locale.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace {

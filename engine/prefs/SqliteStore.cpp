@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -452,34 +451,6 @@ bool SqliteStore::Save(std::string_view key) {
     Debug::Log("saved progress: \"" + std::string(key) + "\" could not be written to " + db_->path + " (" +
                db_->error + "); it is kept in memory and written with the next change");
     return false;
-}
-
-DataFolderLock::DataFolderLock(const std::string& dataDir) {
-    if (dataDir.empty() || !MakeFolder(dataDir)) return;
-    const std::string path = JoinPath(dataDir, kFileName);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        if (busy) {
-            char text[32] = {};
-            const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
-            for (ssize_t i = 0; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-                holder_ += text[i];
-        }
-        ::close(fd_);
-        fd_ = -1;
-        state_ = busy ? State::Busy : State::Unusable;
-        return;
-    }
-    // the id is for the message of a second process only; failing to write it changes nothing
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) < 0) holder_.clear();
-    state_ = State::Held;
-}
-
-DataFolderLock::~DataFolderLock() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string DefaultDataDir(const std::string& folder) {

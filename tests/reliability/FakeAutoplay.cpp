@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
 #include "game/scenes/TruckCatalogue.h"
