@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     }
     // a second game on the same folder would overwrite the first one's progress
     if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir(app::kDataFolderName);
-    engine::DataFolderLock lock(o.dataDir);
+    engine::DataFolderLock lock(o.dataDir, app::kLockFileName);
     if (lock.state() == engine::DataFolderLock::State::Busy) {
         std::cerr << "roadhaul: the data folder " << o.dataDir << " is in use by another roadhaul"
                   << (lock.holder().empty() ? "" : " (process " + lock.holder() + ")")

@@ -29,9 +29,9 @@ bool MakeFolder(const std::string& dir) {
 
 }  // namespace
 
-DataFolderLock::DataFolderLock(const std::string& dataDir) {
+DataFolderLock::DataFolderLock(const std::string& dataDir, const std::string& fileName) {
     if (dataDir.empty() || !MakeFolder(dataDir)) return;
-    const std::string path = JoinPath(dataDir, kFileName);
+    const std::string path = JoinPath(dataDir, fileName);
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) return;
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

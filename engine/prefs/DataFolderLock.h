@@ -4,8 +4,8 @@
 namespace engine {
 
 // One running game per data folder: each keeps its values in memory and writes them back key by
-// key, so two at once would overwrite each other's counters. The lock is an flock on
-// <data dir>/roadhaul.lock, which the system drops when the holder dies, even by SIGKILL.
+// key, so two at once would overwrite each other's counters. The lock is an flock on a file of the
+// program's naming in the folder, which the system drops when the holder dies, even by SIGKILL.
 class DataFolderLock {
 public:
     enum class State {
@@ -13,10 +13,8 @@ public:
         Busy,      // another process has it
         Unusable,  // no lock could be made (no folder, not a folder, read-only...); the store says why
     };
-    static constexpr const char* kFileName = "roadhaul.lock";
-
-    // Makes the folder (owner-only) when missing; never blocks.
-    explicit DataFolderLock(const std::string& dataDir);
+    // Makes the folder (owner-only) when missing; never blocks. `fileName`: the lock file in it.
+    DataFolderLock(const std::string& dataDir, const std::string& fileName);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
