@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
                   << "; close it first or pass another --data-dir" << std::endl;
         return 3;
     }
+    if (lock.state() == engine::DataFolderLock::State::Refused) {
+        std::cerr << "roadhaul: " << lock.problem() << " or pass another --data-dir" << std::endl;
+        return 3;
+    }
     o.virtualTime = fixedDt->count() > 0;
     return app::RunGame(o);
 }

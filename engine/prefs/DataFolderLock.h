@@ -4,15 +4,17 @@
 namespace engine {
 
 // One running game per data folder: each keeps its values in memory and writes them back key by
-// key, so two at once would overwrite each other's counters. The lock is an flock on a file of the
-// program's naming in the folder, which the system drops when the holder dies, even by SIGKILL.
+// key, so two at once would overwrite each other's counters. The system drops the lock when the
+// holder dies, even by SIGKILL.
 class DataFolderLock {
 public:
     enum class State {
         Held,      // this process has the folder
         Busy,      // another process has it
-        Unusable,  // no lock could be made (no folder, not a folder, read-only...); the store says why
+        NoFolder,  // none known, or it cannot be made or used: the store keeps the run in memory and says why
+        Refused,   // the folder cannot be locked; problem() says why and what to do
     };
+
     // Makes the folder (owner-only) when missing; never blocks. `fileName`: the lock file in it.
     DataFolderLock(const std::string& dataDir, const std::string& fileName);
     ~DataFolderLock();
@@ -22,11 +24,16 @@ public:
     State state() const { return state_; }
     // Busy: the holder's process id as it wrote it, empty when unknown.
     const std::string& holder() const { return holder_; }
+    // Refused: one line naming the folder or the lock file and what to do.
+    const std::string& problem() const { return problem_; }
 
 private:
-    int fd_ = -1;
-    State state_ = State::Unusable;
-    std::string holder_;
+    void Take(const std::string& dataDir, const std::string& fileName);
+    void ReadHolder(const std::string& file);
+
+    int dirFd_ = -1, fileFd_ = -1;
+    State state_ = State::NoFolder;
+    std::string holder_, problem_;
 };
 
 }  // namespace engine

@@ -51,38 +51,45 @@ std::optional<KeyValueStore::Value> Saved(const std::string& dir, const std::str
 
 }  // namespace
 
+// Also when the lock file is gone: the first game holds the folder, not only the file.
 TEST(BadInput, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsItsProgress) {
-    TempDir tmp;
-    const std::string dir = tmp / "data";
-    // the first game writes a value, then plays on until it is killed
-    const std::string script = WriteScenario(tmp, "set-pref-int Level 7\nframes 1\nframes 2000000000\n");
-    const pid_t first = ::fork();
-    if (first == 0) {
-        ::execl(ROADHAUL_EXE, ROADHAUL_EXE, "--headless", "--fixed-dt", "0.1", "--data-dir", dir.c_str(),
-                "--script", script.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    bool written = false;
-    for (int i = 0; i < 500 && !written; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        written =
-            fs::exists(dir + "/" + SqliteStore::kFileName) && Saved(dir, "Level") == KeyValueStore::Value(7);
-    }
-    ASSERT_TRUE(written);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "lock file deleted" : "lock file in place");
+        TempDir tmp;
+        const std::string dir = tmp / "data";
+        // the first game writes a value, then plays on until it is killed
+        const std::string script = WriteScenario(tmp, "set-pref-int Level 7\nframes 1\nframes 2000000000\n");
+        const pid_t first = ::fork();
+        if (first == 0) {
+            ::execl(ROADHAUL_EXE, ROADHAUL_EXE, "--headless", "--fixed-dt", "0.1", "--data-dir", dir.c_str(),
+                    "--script", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool written = false;
+        for (int i = 0; i < 500 && !written; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            written = fs::exists(dir + "/" + SqliteStore::kFileName) &&
+                      Saved(dir, "Level") == KeyValueStore::Value(7);
+        }
+        ASSERT_TRUE(written);
+        if (deleted) {
+            ASSERT_TRUE(fs::remove(dir + "/roadhaul.lock"));
+        }
 
-    const auto second = RunGame({"--headless", "--frames", "10", "--data-dir", dir});
-    EXPECT_EQ(second.code, 3);
-    EXPECT_EQ(Lines(second.err),
-              std::vector<std::string>{"roadhaul: the data folder " + dir +
-                                       " is in use by another roadhaul (process " + std::to_string(first) +
-                                       "); close it first or pass another --data-dir"})
-        << second.both();
+        const auto second = RunGame({"--headless", "--frames", "10", "--data-dir", dir});
+        EXPECT_EQ(second.code, 3);
+        const std::string process = deleted ? "" : " (process " + std::to_string(first) + ")";
+        EXPECT_EQ(Lines(second.err), std::vector<std::string>{"roadhaul: the data folder " + dir +
+                                                              " is in use by another roadhaul" + process +
+                                                              "; close it first or pass another --data-dir"})
+            << second.both();
 
-    ::kill(first, SIGKILL);
-    ::waitpid(first, nullptr, 0);
-    const auto third = RunGame({"--headless", "--data-dir", dir, "--script",
-                                WriteScenario(tmp, "expect-pref-int Level 7\nframes 1\n")});
-    EXPECT_EQ(third.code, 0) << third.both();
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        const auto third = RunGame({"--headless", "--data-dir", dir, "--script",
+                                    WriteScenario(tmp, "expect-pref-int Level 7\nframes 1\n")});
+        EXPECT_EQ(third.code, 0) << third.both();
+    }
 }
 
 // Each bad value is one line on standard error; the exit code says whether the game refused to
