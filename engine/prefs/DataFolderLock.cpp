@@ -21,13 +21,17 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// Creates every missing level of `dir`, owner-only; false when it is not a folder in the end.
+// Creates every missing level of `dir`, owner-only whatever the umask (which could also take the
+// owner's own rights); false when it is not a folder in the end.
 bool MakeFolder(const std::string& dir) {
     struct stat st {};
     for (size_t i = 1; i <= dir.size(); ++i) {
         if (i < dir.size() && dir[i] != '/') continue;
         const std::string part = dir.substr(0, i);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(part.c_str(), 0700) == 0)
+            ::chmod(part.c_str(), 0700);
+        else if (errno != EEXIST)
+            return false;
     }
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -76,6 +80,16 @@ void DataFolderLock::Take(const std::string& dataDir, const std::string& fileNam
     if (dataDir.empty() || !MakeFolder(dataDir)) return;
     const std::string file = JoinPath(dataDir, fileName);
     dirFd_ = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Others could plant a progress file in it. A folder of this game's making never is, and one
+    // found so is not tightened behind its owner's back: it may be shared on purpose.
+    struct stat folder {};
+    if ((dirFd_ >= 0 ? ::fstat(dirFd_, &folder) : ::stat(dataDir.c_str(), &folder)) == 0 &&
+        (folder.st_mode & S_IWOTH)) {
+        state_ = State::Refused;
+        problem_ = "the data folder " + dataDir +
+                   " can be written by other users; make it yours only (chmod 700 " + dataDir + ")";
+        return;
+    }
     const int folderErr = dirFd_ >= 0 ? TryLock(dirFd_) : errno;
     // a folder this process can neither open nor write leaves the store nothing to save
     if (dirFd_ < 0 && ::access(dataDir.c_str(), W_OK | X_OK) != 0) return;

@@ -92,6 +92,21 @@ TEST(BadInput, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsItsProgress) {
     }
 }
 
+TEST(BadInput, ADataFolderOthersCanWriteIsRefusedByName) {
+    TempDir tmp;
+    const std::string dir = tmp / "shared";
+    fs::create_directory(dir);
+    fs::permissions(dir, fs::perms::all);
+    const auto r = RunGame({"--headless", "--frames", "1", "--data-dir", dir});
+    EXPECT_EQ(r.code, 3) << r.both();
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"roadhaul: the data folder " + dir +
+                                                     " can be written by other users; make it yours only "
+                                                     "(chmod 700 " +
+                                                     dir + ") or pass another --data-dir"});
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(fs::status(dir).permissions(), fs::perms::all);
+}
+
 // Each bad value is one line on standard error; the exit code says whether the game refused to
 // start (CLI11's own codes, 2 for the values read after it) or played on (0).
 TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,11 @@ int InChild(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+mode_t Mode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 }  // namespace
@@ -161,6 +167,50 @@ TEST(DataFolderLock, AnOddOrDeletedLockFileStillKeepsASecondGameOut) {
         EXPECT_FALSE(std::filesystem::exists(tmp / "nowhere"));
         if (std::filesystem::exists(tmp / "elsewhere")) {
             EXPECT_EQ(ReadAll(tmp / "elsewhere"), "x");
+        }
+    }
+}
+
+// Anyone who can write to the folder could plant a progress file in it: a folder the lock makes is
+// owner-only whatever the umask, and one it finds open to others is refused, its mode untouched.
+TEST(DataFolderLock, TheFolderIsTheOwnersOnly) {
+    struct Case {
+        const char* name;
+        mode_t existing;  // 0: the lock makes the folder and its parent
+        mode_t umask;
+        DataFolderLock::State want;
+    };
+    const Case cases[] = {
+        {"made under umask 022", 0, 022, DataFolderLock::State::Held},
+        {"made under umask 000", 0, 0, DataFolderLock::State::Held},
+        {"made under umask 277", 0, 0277, DataFolderLock::State::Held},
+        {"found owner-only", 0700, 022, DataFolderLock::State::Held},
+        {"found readable by all", 0755, 022, DataFolderLock::State::Held},
+        {"found writable by its group", 0770, 022, DataFolderLock::State::Held},  // most often the user's own
+        {"found writable by all", 0777, 022, DataFolderLock::State::Refused},
+        {"found writable by all, sticky", 01777, 022, DataFolderLock::State::Refused},
+        {"found writable by others only", 0703, 022, DataFolderLock::State::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const std::string parent = tmp / "parent", dir = parent + "/data";
+        if (c.existing) {
+            ASSERT_EQ(::mkdir(parent.c_str(), 0700), 0);
+            ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+            ASSERT_EQ(::chmod(dir.c_str(), c.existing), 0);
+        }
+        const mode_t before = ::umask(c.umask);
+        DataFolderLock lock(dir, kLock);
+        ::umask(before);
+        EXPECT_EQ(lock.state(), c.want);
+        EXPECT_EQ(Mode(dir), c.existing ? c.existing : 0700);
+        EXPECT_EQ(Mode(parent), 0700u);
+        if (c.want == DataFolderLock::State::Refused) {
+            EXPECT_EQ(lock.problem(), "the data folder " + dir +
+                                          " can be written by other users; make it yours only (chmod 700 " +
+                                          dir + ")");
+            EXPECT_FALSE(std::filesystem::exists(dir + "/" + kLock));
         }
     }
 }
