@@ -1,7 +1,9 @@
 #include "engine/prefs/SqliteStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,6 +286,26 @@ Status CreateFresh(const std::string& path) {
     return Ok();
 }
 
+// A kill inside CreateFresh leaves its file behind. Only those of processes that are gone are
+// removed: a live one may be building its file now, and an id taken again only delays the removal.
+void RemoveStaleNewFiles(const std::string& dataDir) {
+    const std::string prefix = std::string(SqliteStore::kFileName) + ".new-";
+    DIR* dir = ::opendir(dataDir.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const std::string_view id = rest.substr(0, rest.find('-')), suffix = rest.substr(id.size());
+        if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string_view::npos ||
+            !(suffix.empty() || suffix == "-wal" || suffix == "-shm" || suffix == "-journal"))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(id)));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 void LogMemoryOnly(const std::string& why) {
     Debug::Log("saved progress: " + why + "; changes are kept for this run only");
 }
@@ -319,6 +341,7 @@ void SqliteStore::Start(const std::string& dataDir, int busyTimeoutMs) {
         LoadReadOnly(path);
         return LogMemoryOnly("the data folder " + dataDir + " cannot be written (" + why + ")");
     }
+    RemoveStaleNewFiles(dataDir);
 
     const Attempt first = TryOpen(path, busyTimeoutMs);
     switch (first.outcome) {
