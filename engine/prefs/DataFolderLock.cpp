@@ -80,6 +80,7 @@ void DataFolderLock::Take(const std::string& dataDir, const std::string& fileNam
     if (dataDir.empty() || !MakeFolder(dataDir)) return;
     const std::string file = JoinPath(dataDir, fileName);
     dirFd_ = ::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int openErr = dirFd_ >= 0 ? 0 : errno;
     // Others could plant a progress file in it. A folder of this game's making never is, and one
     // found so is not tightened behind its owner's back: it may be shared on purpose.
     struct stat folder {};
@@ -90,7 +91,7 @@ void DataFolderLock::Take(const std::string& dataDir, const std::string& fileNam
                    " can be written by other users; make it yours only (chmod 700 " + dataDir + ")";
         return;
     }
-    const int folderErr = dirFd_ >= 0 ? TryLock(dirFd_) : errno;
+    const int folderErr = dirFd_ >= 0 ? TryLock(dirFd_) : openErr;
     // a folder this process can neither open nor write leaves the store nothing to save
     if (dirFd_ < 0 && ::access(dataDir.c_str(), W_OK | X_OK) != 0) return;
     if (folderErr == EWOULDBLOCK) return ReadHolder(file);
