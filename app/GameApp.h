@@ -28,6 +28,8 @@ struct Options {
 
 // The game's folder in the user's data folder (engine::DefaultDataDir).
 inline constexpr const char* kDataFolderName = "roadhaul";
+// The file in it that keeps a second game off the folder (engine::DataFolderLock).
+inline constexpr const char* kLockFileName = "roadhaul.lock";
 
 // Builds the game's World from the options, runs it and returns the process exit code.
 int RunGame(const Options& options);

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "engine/locale/Locale.h"
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace {
@@ -98,11 +99,15 @@ int main(int argc, char** argv) {
     }
     // a second game on the same folder would overwrite the first one's progress
     if (o.dataDir.empty()) o.dataDir = engine::DefaultDataDir(app::kDataFolderName);
-    engine::DataFolderLock lock(o.dataDir);
+    engine::DataFolderLock lock(o.dataDir, app::kLockFileName);
     if (lock.state() == engine::DataFolderLock::State::Busy) {
         std::cerr << "roadhaul: the data folder " << o.dataDir << " is in use by another roadhaul"
                   << (lock.holder().empty() ? "" : " (process " + lock.holder() + ")")
                   << "; close it first or pass another --data-dir" << std::endl;
+        return 3;
+    }
+    if (lock.state() == engine::DataFolderLock::State::Refused) {
+        std::cerr << "roadhaul: " << lock.problem() << " or pass another --data-dir" << std::endl;
         return 3;
     }
     o.virtualTime = fixedDt->count() > 0;

@@ -1,5 +1,8 @@
 #include "engine/core/Debug.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -51,8 +54,13 @@ void Debug::SetConsole(bool on) {
 }
 
 Status Debug::SetFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return Error{"log file " + path + " cannot be opened"};
+    // owner-only like the saved progress: the log tells what the player did
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return Error{"log file " + path + " cannot be opened"};
+    }
     std::lock_guard lock(State().mutex);
     if (State().file) std::fclose(State().file);
     State().file = f;

@@ -1,9 +1,10 @@
 #include "engine/prefs/SqliteStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +286,26 @@ Status CreateFresh(const std::string& path) {
     return Ok();
 }
 
+// A kill inside CreateFresh leaves its file behind. Only those of processes that are gone are
+// removed: a live one may be building its file now, and an id taken again only delays the removal.
+void RemoveStaleNewFiles(const std::string& dataDir) {
+    const std::string prefix = std::string(SqliteStore::kFileName) + ".new-";
+    DIR* dir = ::opendir(dataDir.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const std::string_view id = rest.substr(0, rest.find('-')), suffix = rest.substr(id.size());
+        if (id.empty() || id.size() > 9 || id.find_first_not_of("0123456789") != std::string_view::npos ||
+            !(suffix.empty() || suffix == "-wal" || suffix == "-shm" || suffix == "-journal"))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(id)));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 void LogMemoryOnly(const std::string& why) {
     Debug::Log("saved progress: " + why + "; changes are kept for this run only");
 }
@@ -320,6 +341,7 @@ void SqliteStore::Start(const std::string& dataDir, int busyTimeoutMs) {
         LoadReadOnly(path);
         return LogMemoryOnly("the data folder " + dataDir + " cannot be written (" + why + ")");
     }
+    RemoveStaleNewFiles(dataDir);
 
     const Attempt first = TryOpen(path, busyTimeoutMs);
     switch (first.outcome) {
@@ -452,34 +474,6 @@ bool SqliteStore::Save(std::string_view key) {
     Debug::Log("saved progress: \"" + std::string(key) + "\" could not be written to " + db_->path + " (" +
                db_->error + "); it is kept in memory and written with the next change");
     return false;
-}
-
-DataFolderLock::DataFolderLock(const std::string& dataDir) {
-    if (dataDir.empty() || !MakeFolder(dataDir)) return;
-    const std::string path = JoinPath(dataDir, kFileName);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0) return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK;
-        if (busy) {
-            char text[32] = {};
-            const ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
-            for (ssize_t i = 0; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-                holder_ += text[i];
-        }
-        ::close(fd_);
-        fd_ = -1;
-        state_ = busy ? State::Busy : State::Unusable;
-        return;
-    }
-    // the id is for the message of a second process only; failing to write it changes nothing
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) < 0) holder_.clear();
-    state_ = State::Held;
-}
-
-DataFolderLock::~DataFolderLock() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string DefaultDataDir(const std::string& folder) {

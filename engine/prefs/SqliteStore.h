@@ -58,32 +58,4 @@ private:
     int batchDepth_ = 0;  // inside a batch, changes wait in pending_ for its end
 };
 
-// One running game per data folder: each keeps its values in memory and writes them back key by
-// key, so two at once would overwrite each other's counters. The lock is an flock on
-// <data dir>/roadhaul.lock, which the system drops when the holder dies, even by SIGKILL.
-class DataFolderLock {
-public:
-    enum class State {
-        Held,      // this process has the folder
-        Busy,      // another process has it
-        Unusable,  // no lock could be made (no folder, not a folder, read-only...); the store says why
-    };
-    static constexpr const char* kFileName = "roadhaul.lock";
-
-    // Makes the folder (owner-only) when missing; never blocks.
-    explicit DataFolderLock(const std::string& dataDir);
-    ~DataFolderLock();
-    DataFolderLock(const DataFolderLock&) = delete;
-    DataFolderLock& operator=(const DataFolderLock&) = delete;
-
-    State state() const { return state_; }
-    // Busy: the holder's process id as it wrote it, empty when unknown.
-    const std::string& holder() const { return holder_; }
-
-private:
-    int fd_ = -1;
-    State state_ = State::Unusable;
-    std::string holder_;
-};
-
 }  // namespace engine

@@ -18,7 +18,6 @@
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/reliability/Run.h"
 
-using engine::DataFolderLock;
 using engine::KeyValueStore;
 using engine::SqliteStore;
 using prefs_test::ReadAll;
@@ -52,75 +51,60 @@ std::optional<KeyValueStore::Value> Saved(const std::string& dir, const std::str
 
 }  // namespace
 
-TEST(DataFolderLock, OneHolderAtATimeAndADeadHolderLetsGo) {
-    TempDir tmp;
-    const std::string dir = tmp / "data";
-    {
-        DataFolderLock first(dir);
-        ASSERT_EQ(first.state(), DataFolderLock::State::Held);
-        DataFolderLock second(dir);  // another open file, so it conflicts even in this process
-        EXPECT_EQ(second.state(), DataFolderLock::State::Busy);
-        EXPECT_EQ(second.holder(), std::to_string(::getpid()));
-    }
-    EXPECT_EQ(DataFolderLock(dir).state(), DataFolderLock::State::Held);
+// Also when the lock file is gone: the first game holds the folder, not only the file.
+TEST(BadInput, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsItsProgress) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "lock file deleted" : "lock file in place");
+        TempDir tmp;
+        const std::string dir = tmp / "data";
+        // the first game writes a value, then plays on until it is killed
+        const std::string script = WriteScenario(tmp, "set-pref-int Level 7\nframes 1\nframes 2000000000\n");
+        const pid_t first = ::fork();
+        if (first == 0) {
+            ::execl(ROADHAUL_EXE, ROADHAUL_EXE, "--headless", "--fixed-dt", "0.1", "--data-dir", dir.c_str(),
+                    "--script", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        bool written = false;
+        for (int i = 0; i < 500 && !written; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            written = fs::exists(dir + "/" + SqliteStore::kFileName) &&
+                      Saved(dir, "Level") == KeyValueStore::Value(7);
+        }
+        ASSERT_TRUE(written);
+        if (deleted) {
+            ASSERT_TRUE(fs::remove(dir + "/roadhaul.lock"));
+        }
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        DataFolderLock held(dir);
-        const char c = held.state() == DataFolderLock::State::Held ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    EXPECT_EQ(DataFolderLock(dir).state(), DataFolderLock::State::Busy);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    EXPECT_EQ(DataFolderLock(dir).state(), DataFolderLock::State::Held);
+        const auto second = RunGame({"--headless", "--frames", "10", "--data-dir", dir});
+        EXPECT_EQ(second.code, 3);
+        const std::string process = deleted ? "" : " (process " + std::to_string(first) + ")";
+        EXPECT_EQ(Lines(second.err), std::vector<std::string>{"roadhaul: the data folder " + dir +
+                                                              " is in use by another roadhaul" + process +
+                                                              "; close it first or pass another --data-dir"})
+            << second.both();
 
-    WriteAll(tmp / "file", "x");
-    EXPECT_EQ(DataFolderLock(tmp / "file").state(), DataFolderLock::State::Unusable);
-    EXPECT_EQ(DataFolderLock("").state(), DataFolderLock::State::Unusable);
-    EXPECT_EQ(ReadAll(tmp / "file"), "x");
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        const auto third = RunGame({"--headless", "--data-dir", dir, "--script",
+                                    WriteScenario(tmp, "expect-pref-int Level 7\nframes 1\n")});
+        EXPECT_EQ(third.code, 0) << third.both();
+    }
 }
 
-TEST(BadInput, ASecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsItsProgress) {
+TEST(BadInput, ADataFolderOthersCanWriteIsRefusedByName) {
     TempDir tmp;
-    const std::string dir = tmp / "data";
-    // the first game writes a value, then plays on until it is killed
-    const std::string script = WriteScenario(tmp, "set-pref-int Level 7\nframes 1\nframes 2000000000\n");
-    const pid_t first = ::fork();
-    if (first == 0) {
-        ::execl(ROADHAUL_EXE, ROADHAUL_EXE, "--headless", "--fixed-dt", "0.1", "--data-dir", dir.c_str(),
-                "--script", script.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    bool written = false;
-    for (int i = 0; i < 500 && !written; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        written =
-            fs::exists(dir + "/" + SqliteStore::kFileName) && Saved(dir, "Level") == KeyValueStore::Value(7);
-    }
-    ASSERT_TRUE(written);
-
-    const auto second = RunGame({"--headless", "--frames", "10", "--data-dir", dir});
-    EXPECT_EQ(second.code, 3);
-    EXPECT_EQ(Lines(second.err),
-              std::vector<std::string>{"roadhaul: the data folder " + dir +
-                                       " is in use by another roadhaul (process " + std::to_string(first) +
-                                       "); close it first or pass another --data-dir"})
-        << second.both();
-
-    ::kill(first, SIGKILL);
-    ::waitpid(first, nullptr, 0);
-    const auto third = RunGame({"--headless", "--data-dir", dir, "--script",
-                                WriteScenario(tmp, "expect-pref-int Level 7\nframes 1\n")});
-    EXPECT_EQ(third.code, 0) << third.both();
+    const std::string dir = tmp / "shared";
+    fs::create_directory(dir);
+    fs::permissions(dir, fs::perms::all);
+    const auto r = RunGame({"--headless", "--frames", "1", "--data-dir", dir});
+    EXPECT_EQ(r.code, 3) << r.both();
+    EXPECT_EQ(Lines(r.err), std::vector<std::string>{"roadhaul: the data folder " + dir +
+                                                     " can be written by other users; make it yours only "
+                                                     "(chmod 700 " +
+                                                     dir + ") or pass another --data-dir"});
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(fs::status(dir).permissions(), fs::perms::all);
 }
 
 // Each bad value is one line on standard error; the exit code says whether the game refused to

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
 #include "game/scenes/TruckCatalogue.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<game::TruckSpec>& trucks = *catalogue;
-    engine::DataFolderLock lock(dir);
+    engine::DataFolderLock lock(dir, "roadhaul.lock");  // the game's lock file
     if (lock.state() != engine::DataFolderLock::State::Held) return 3;
     engine::PlayerPrefs p(engine::SqliteStore::Open(dir));
     std::mt19937 rng(seed);

@@ -287,6 +287,39 @@ TEST(SqliteStore, DamagedFileIsMovedAsideAndPlayStartsFromDefaults) {
     }
 }
 
+// A kill while a new file is built leaves it behind: each start removes those of processes that
+// are gone, and keeps what a live one may still be building and what is not the store's.
+TEST(SqliteStore, NewFilesLeftByDeadProcessesAreRemovedAtStart) {
+    TempDir tmp;
+    ASSERT_TRUE(SqliteStore::Open(tmp.path())->Set("Level", 3));
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string db = SqliteStore::kFileName, live = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {db + ".new-" + std::to_string(dead), false},
+        {db + ".new-" + std::to_string(dead) + "-wal", false},
+        {db + ".new-" + std::to_string(dead) + "-shm", false},
+        {db + ".new-" + std::to_string(dead) + "-journal", false},
+        {db + ".new-" + live, true},
+        {db + ".new-" + live + "-wal", true},
+        {db + ".new-" + std::to_string(dead) + "-notes", true},
+        {db + ".new-", true},
+        {db + ".new-x" + std::to_string(dead), true},
+        {"saved.db.new-" + std::to_string(dead), true},
+    };
+    for (const Case& c : cases) WriteAll(tmp / c.name, "x");
+    Debug::Clear();
+    auto s = SqliteStore::Open(tmp.path());
+    EXPECT_EQ(Contents(*s), (Values{{"Level", 3}}));
+    for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(tmp / c.name), c.kept) << c.name;
+    EXPECT_TRUE(Debug::Lines().empty());
+}
+
 TEST(SqliteStore, UnusableFolderKeepsValuesInMemoryForTheRun) {
     struct Case {
         const char* name;
