@@ -1,5 +1,6 @@
 #include "game/menus/TrucksSelection.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "game/common/LoadingRoutine.h"
 #include "game/common/ScreenHelpers.h"
 #include "game/menus/TruckInfoScript.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -154,7 +156,7 @@ void TrucksSelection::BuyButton() {
     const int price = ShownPrice();
     const int cash = TotalCash();
     if (Owned(vehicleIndex) == 0 && cash >= price) {
-        const int left = cash - price;
+        const int left = counters::Add(cash, -std::int64_t{price});
         const engine::PlayerPrefs::Batch together(engine::Prefs());  // a crash keeps both or neither
         engine::Prefs().SetInt(keys::TotalCash, left);
         engine::Prefs().SetInt(keys::TruckKey(vehicleIndex), 1);
@@ -211,8 +213,7 @@ void TrucksSelection::NoWatchVideo() {
 }
 
 void TrucksSelection::OneLifeAdd() {
-    const int total = TotalCash() + kVideoReward;
-    engine::Prefs().SetInt(keys::TotalCash, total);
+    const int total = counters::AddTo(engine::Prefs(), keys::TotalCash, kVideoReward);
     SetText(Earning, std::to_string(total));
 }
 
