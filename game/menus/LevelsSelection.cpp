@@ -100,6 +100,7 @@ engine::Routine LevelsSelection::WaitForLoading() {
 
 void LevelsSelection::Unlocklevelbutton() {
     engine::PlayerPrefs& prefs = engine::Prefs();
+    const engine::PlayerPrefs::Batch together(prefs);  // a crash keeps both or neither
     unlockLevelNum = counters::AddTo(prefs, keys::UnlockedMission, 1);
     prefs.SetInt(keys::UnlockLevelAdd, 1);
 }

@@ -71,6 +71,7 @@ void TrucksSelection::Awake() {
 void TrucksSelection::OnEnable() {
     if (auto* facade = ads::AdsPluginScript::Instance())
         facade->onRewardedAdComplete.Add(this, &TrucksSelection::OneLifeAdd);
+    const engine::PlayerPrefs::Batch together(engine::Prefs());  // the choice and truck 0, as one
     engine::Prefs().SetInt(keys::SelectedVehicle, 1);
     SetActive(leftArrow, false);
     SetActive(rightArrow, true);

@@ -91,6 +91,7 @@ void DailyRewardds::UpdateRewardsState() {
     if (const auto last = lastClaimTime()) {
         const double elapsedHours = std::chrono::duration<double, std::ratio<3600>>(Now() - *last).count();
         if (elapsedHours > claimDeadLine) {
+            const engine::PlayerPrefs::Batch together(engine::Prefs());  // no claim time with the old streak
             setLastClaimTime(std::nullopt);
             setCurrentStreak(0);
         } else if (elapsedHours < claimCoolDown) {
@@ -150,15 +151,20 @@ void DailyRewardds::ClaimReward() {
         streak = 0;
     }
 
-    const Rewardd reward = rewardds[static_cast<size_t>(streak)];
-    if (reward.type == RewardType::CASH)
-        wallet->AddCash(reward.value);
-    else
-        wallet->AddGold(reward.value);
-    ActiveTab();
-    if (auto* popup = ClaimRewardPanel::instance.get()) popup->Show(reward);
-    setLastClaimTime(Now());
-    setCurrentStreak((streak + 1) % maxStreakCount);
+    {
+        // the pay, the claim time and the streak survive a crash together: a pay without its
+        // claim time would pay the day again on the next start
+        const engine::PlayerPrefs::Batch together(engine::Prefs());
+        const Rewardd reward = rewardds[static_cast<size_t>(streak)];
+        if (reward.type == RewardType::CASH)
+            wallet->AddCash(reward.value);
+        else
+            wallet->AddGold(reward.value);
+        ActiveTab();
+        if (auto* popup = ClaimRewardPanel::instance.get()) popup->Show(reward);
+        setLastClaimTime(Now());
+        setCurrentStreak((streak + 1) % maxStreakCount);
+    }
     UpdateRewardsState();
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/prefs/SqliteStore.h"
+#include "tests/engine/prefs/KillingStore.h"
 #include "tests/engine/prefs/TempDir.h"
 
 using engine::Debug;
@@ -20,6 +21,7 @@ using engine::SqliteStore;
 using prefs_test::ReadAll;
 using prefs_test::TempDir;
 using prefs_test::WriteAll;
+using prefs_test::WriteThenKill;
 using Value = KeyValueStore::Value;
 using Values = std::map<std::string, Value>;
 
@@ -45,28 +47,6 @@ int InChild(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs `writes` against the store in a child, then kills the child with SIGKILL as soon as they
-// have returned; false if they did not all succeed.
-bool WriteThenKill(const std::string& dir, const std::function<bool(KeyValueStore&)>& writes) {
-    int ready[2];
-    if (::pipe(ready) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        auto s = SqliteStore::Open(dir);
-        const char c = writes(*s) ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-    }
-    char c = 0;
-    const bool answered = ::read(ready[0], &c, 1) == 1;
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return answered && c == 'y' && WIFSIGNALED(status);
 }
 
 mode_t Mode(const std::string& path) {
