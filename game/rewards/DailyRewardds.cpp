@@ -48,7 +48,8 @@ void DailyRewardds::setCurrentStreak(std::int32_t value) {
 std::optional<DailyRewardds::TimePoint> DailyRewardds::lastClaimTime() const {
     const std::string text = engine::Prefs().GetString(keys::LastClaimedTime);
     if (text.empty()) return std::nullopt;
-    return engine::CurrentLocale().ParseDateTime(text);
+    // a claim made before the regional settings changed still counts
+    return engine::CurrentLocale().ParseDateTimeInAnyCulture(text);
 }
 
 void DailyRewardds::setLastClaimTime(std::optional<TimePoint> value) {
@@ -109,6 +110,12 @@ void DailyRewardds::NoteUnreadableClaimTime() {
     const std::string text = engine::Prefs().GetString(keys::LastClaimedTime);
     if (text.empty() || text == reportedUnreadable_) return;
     reportedUnreadable_ = text;
+    if (text.size() > engine::Locale::kLongestDateTime) {
+        // the text itself would flood the log
+        engine::Debug::Log("DailyRewardds: lastClaimedTime is " + std::to_string(text.size()) +
+                           " bytes long, longer than any date and time; counting it as no claim");
+        return;
+    }
     engine::Debug::Log("DailyRewardds: lastClaimedTime \"" + text + "\" is not a date and time in " +
                        engine::CurrentLocale().name() + "; counting it as no claim");
 }
