@@ -330,8 +330,8 @@ std::optional<TimePoint> Locale::ParseDateTimeInAnyCulture(const std::string& te
         icu::UnicodeString again;
         format->format(*ms, again);
         PlainSpaces(again);
-        // a year the clock cannot hold is another calendar's (2568 is the Thai 2025): read on
         if (again != input) continue;
+        // a year the clock cannot hold is another calendar's (2568 is the Thai 2025): read on
         if (const std::optional<TimePoint> utc = ToTimePoint(*ms)) return utc;
     }
     return std::nullopt;

@@ -41,7 +41,8 @@ public:
     std::optional<TimePoint> ParseDateTime(const std::string& text) const;
     // The same, and when this culture cannot read it, the text FormatDateTime of any other culture
     // would have written (en_US first), or the culture-free "03/03/2025 14:05:09" and
-    // "2025-03-03 14:05:09": a saved text outlives a change of the regional settings.
+    // "2025-03-03 14:05:09": a saved text outlives a change of the regional settings. The first
+    // text this culture cannot read costs a few hundred milliseconds, once per process.
     std::optional<TimePoint> ParseDateTimeInAnyCulture(const std::string& text) const;
 
     // No culture's date-time text is this long (the longest are under 50 bytes); both parsers
