@@ -140,20 +140,61 @@ icu::Locale NearestKnown(std::string_view requested) {
     return icu::Locale(kDefaultName);
 }
 
+// Digits are always 0-9 (the "latn" numbering system), whatever the culture's default.
+icu::Locale LatinDigits(const icu::Locale& resolved) {
+    icu::Locale loc = resolved;
+    UErrorCode status = U_ZERO_ERROR;
+    char value[32];
+    if (loc.getKeywordValue("numbers", value, sizeof value, status) == 0) {
+        status = U_ZERO_ERROR;
+        loc.setKeywordValue("numbers", "latn", status);
+    }
+    return loc;
+}
+
+// A strict reader and writer of `pattern` in UTC.
+std::unique_ptr<icu::SimpleDateFormat> StrictUtcFormat(const icu::UnicodeString& pattern,
+                                                       const icu::Locale& loc, UErrorCode& status) {
+    if (U_FAILURE(status)) return nullptr;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
+    if (U_FAILURE(status)) return nullptr;
+    format->adoptTimeZone(new icu::SimpleTimeZone(0, u"UTC"));
+    format->setLenient(false);
+    format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+    format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
+    return U_SUCCESS(status) ? std::move(format) : nullptr;
+}
+
+// The culture's general date-time form: short date, a space, long time, plain spaces.
+std::unique_ptr<icu::SimpleDateFormat> GeneralDateTime(const icu::Locale& loc, UErrorCode& status) {
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(loc, status));
+    icu::UnicodeString pattern;
+    if (U_SUCCESS(status)) {
+        pattern = generator->getBestPattern(u"yMd", status);
+        pattern += u' ';
+        pattern += generator->getBestPattern(u"jms", status);
+    }
+    PlainSpaces(pattern);
+    std::unique_ptr<icu::SimpleDateFormat> format = StrictUtcFormat(pattern, loc, status);
+    if (!format) return nullptr;
+    // AM/PM markers of some cultures ("p.\u00A0m.") must read back after the spaces change.
+    icu::DateFormatSymbols symbols(*format->getDateFormatSymbols());
+    int32_t count = 0;
+    const icu::UnicodeString* amPm = symbols.getAmPmStrings(count);
+    std::vector<icu::UnicodeString> plain(amPm, amPm + count);
+    for (auto& s : plain) PlainSpaces(s);
+    symbols.setAmPmStrings(plain.data(), count);
+    format->setDateFormatSymbols(symbols);
+    return format;
+}
+
 std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
     auto state = std::make_shared<Locale::State>();
     state->name = resolved.getName();
-
-    // Digits are always 0-9 (the "latn" numbering system), whatever the culture's default.
-    icu::Locale loc = resolved;
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        char value[32];
-        if (loc.getKeywordValue("numbers", value, sizeof value, status) == 0) {
-            status = U_ZERO_ERROR;
-            loc.setKeywordValue("numbers", "latn", status);
-        }
-    }
+    const icu::Locale loc = LatinDigits(resolved);
 
     {
         UErrorCode status = U_ZERO_ERROR;
@@ -170,37 +211,8 @@ std::shared_ptr<const Locale::State> Build(const icu::Locale& resolved) {
                         .grouping(UNUM_GROUPING_ON_ALIGNED);
 
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(loc, status));
-    icu::UnicodeString pattern;
-    if (U_SUCCESS(status)) {
-        pattern = generator->getBestPattern(u"yMd", status);
-        pattern += u' ';
-        pattern += generator->getBestPattern(u"jms", status);
-    }
-    std::unique_ptr<icu::SimpleDateFormat> format;
-    if (U_SUCCESS(status)) {
-        PlainSpaces(pattern);
-        format = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
-    }
-    if (U_SUCCESS(status)) {
-        // AM/PM markers of some cultures ("p.\u00A0m.") must read back after the spaces change.
-        icu::DateFormatSymbols symbols(*format->getDateFormatSymbols());
-        int32_t count = 0;
-        const icu::UnicodeString* amPm = symbols.getAmPmStrings(count);
-        std::vector<icu::UnicodeString> plain(amPm, amPm + count);
-        for (auto& s : plain) PlainSpaces(s);
-        symbols.setAmPmStrings(plain.data(), count);
-        format->setDateFormatSymbols(symbols);
-
-        format->adoptTimeZone(new icu::SimpleTimeZone(0, u"UTC"));
-        format->setLenient(false);
-        format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
-        format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
-        format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
-        format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
-    }
-    if (U_SUCCESS(status)) {
+    std::unique_ptr<icu::SimpleDateFormat> format = GeneralDateTime(loc, status);
+    if (format) {
         state->dateTime = std::move(format);
     } else {
         Debug::Log("locale " + state->name + ": no date-time format (" + u_errorName(status) +
@@ -231,6 +243,67 @@ std::string IsoText(TimePoint utc) {
                   static_cast<int>(hms.hours().count()), static_cast<int>(hms.minutes().count()),
                   static_cast<int>(hms.seconds().count()));
     return buf;
+}
+
+// The time `format` reads in the whole of `input`.
+std::optional<UDate> ParseWhole(icu::SimpleDateFormat& format, const icu::UnicodeString& input) {
+    icu::ParsePosition pos(0);
+    const UDate ms = format.parse(input, pos);
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
+    return ms;
+}
+
+// system_clock holds about ±292 years in nanoseconds; a date beyond that has no value.
+std::optional<TimePoint> ToTimePoint(UDate ms) {
+    using std::chrono::seconds;
+    const double limit = static_cast<double>(
+        std::chrono::duration_cast<seconds>(std::chrono::system_clock::duration::max()).count());
+    const double secs = ms / 1000.0;
+    if (!(secs > -limit && secs < limit)) return std::nullopt;
+    return TimePoint(seconds(static_cast<std::int64_t>(std::floor(secs))));
+}
+
+// The distinct general date-time forms of every culture ICU knows, en_US's first, then the
+// culture-free ones: the invariant culture's and the ISO text written where a culture has none.
+// About 200 forms serve some 800 cultures. Built on first use (a few hundred milliseconds), which
+// only a text the current culture cannot read asks for.
+struct EveryForm {
+    std::mutex mutex;  // the formats keep calendars
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> formats;
+};
+
+EveryForm& EveryCultureForm() {
+    static EveryForm every;
+    static std::once_flag built;
+    std::call_once(built, [] {
+        std::vector<icu::Locale> cultures = {icu::Locale(kDefaultName)};
+        int32_t count = 0;
+        const icu::Locale* available = icu::Locale::getAvailableLocales(count);
+        cultures.insert(cultures.end(), available, available + count);
+        // Two cultures whose pattern and texts for every month, morning and afternoon agree read
+        // the same texts.
+        const UDate newYear2025 = 1735689600000.0, day = 86400000.0, hour = 3600000.0;
+        std::set<std::string> seen;
+        for (const icu::Locale& culture : cultures) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::SimpleDateFormat> format = GeneralDateTime(LatinDigits(culture), status);
+            if (!format) continue;
+            icu::UnicodeString key;
+            format->toPattern(key);
+            for (int month = 0; month < 12; ++month)
+                for (double hours : {3.0, 15.0}) {
+                    key += u'|';
+                    format->format(newYear2025 + (month * 30.5 + 20) * day + hours * hour, key);
+                }
+            if (seen.insert(Utf8(key)).second) every.formats.push_back(std::move(format));
+        }
+        for (const char16_t* pattern : {u"MM/dd/yyyy HH:mm:ss", u"yyyy-MM-dd HH:mm:ss"}) {
+            UErrorCode status = U_ZERO_ERROR;
+            if (auto format = StrictUtcFormat(pattern, icu::Locale::getRoot(), status))
+                every.formats.push_back(std::move(format));
+        }
+    });
+    return every;
 }
 
 }  // namespace
@@ -294,23 +367,35 @@ std::string Locale::FormatDateTime(TimePoint utc) const {
 }
 
 std::optional<TimePoint> Locale::ParseDateTime(const std::string& text) const {
-    if (!state_->dateTime || text.empty()) return std::nullopt;
+    if (!state_->dateTime || text.empty() || text.size() > kLongestDateTime) return std::nullopt;
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-    icu::ParsePosition pos(0);
-    UDate ms;
+    std::optional<UDate> ms;
     {
         std::lock_guard lock(state_->dateMutex);
-        ms = state_->dateTime->parse(input, pos);
+        ms = ParseWhole(*state_->dateTime, input);
     }
-    if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
+    return ms ? ToTimePoint(*ms) : std::nullopt;
+}
 
-    // system_clock holds about ±292 years in nanoseconds; a date beyond that has no value.
-    using std::chrono::seconds;
-    const double limit = static_cast<double>(
-        std::chrono::duration_cast<seconds>(std::chrono::system_clock::duration::max()).count());
-    const double secs = ms / 1000.0;
-    if (!(secs > -limit && secs < limit)) return std::nullopt;
-    return TimePoint(seconds(static_cast<std::int64_t>(std::floor(secs))));
+std::optional<TimePoint> Locale::ParseDateTimeInAnyCulture(const std::string& text) const {
+    if (auto utc = ParseDateTime(text)) return utc;
+    if (text.empty() || text.size() > kLongestDateTime) return std::nullopt;
+    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+    EveryForm& every = EveryCultureForm();
+    std::lock_guard lock(every.mutex);
+    for (const auto& format : every.formats) {
+        const std::optional<UDate> ms = ParseWhole(*format, input);
+        if (!ms) continue;
+        // only a form that would write this very text back: one that merely tolerates it (one
+        // digit for two, "PM" for "pm") would read some other culture's day and month
+        icu::UnicodeString again;
+        format->format(*ms, again);
+        PlainSpaces(again);
+        if (again != input) continue;
+        // a year the clock cannot hold is another calendar's (2568 is the Thai 2025): read on
+        if (const std::optional<TimePoint> utc = ToTimePoint(*ms)) return utc;
+    }
+    return std::nullopt;
 }
 
 Locale& CurrentLocale() {

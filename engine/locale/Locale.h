@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,15 @@ public:
     std::string FormatDateTime(TimePoint utc) const;
     // Strict reading of FormatDateTime's text: no value unless the whole text matches.
     std::optional<TimePoint> ParseDateTime(const std::string& text) const;
+    // The same, and when this culture cannot read it, the text FormatDateTime of any other culture
+    // would have written (en_US first), or the culture-free "03/03/2025 14:05:09" and
+    // "2025-03-03 14:05:09": a saved text outlives a change of the regional settings. The first
+    // text this culture cannot read costs a few hundred milliseconds, once per process.
+    std::optional<TimePoint> ParseDateTimeInAnyCulture(const std::string& text) const;
+
+    // No culture's date-time text is this long (the longest are under 50 bytes); both parsers
+    // refuse longer texts unread.
+    static constexpr std::size_t kLongestDateTime = 128;
 
     struct State;
 

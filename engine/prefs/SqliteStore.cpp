@@ -122,7 +122,8 @@ void BindKey(sqlite3_stmt* s, std::string_view key) {
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-// Reads every row into `out`; rows of types this store never writes are skipped.
+// Reads every row into `out`; a value this store never writes (an integer beyond 32 bits, a real,
+// a blob, a null) is left out, so it reads as no value, with one log line naming its key.
 int LoadRows(sqlite3* db, MemoryStore& out) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &raw, nullptr);
@@ -131,12 +132,15 @@ int LoadRows(sqlite3* db, MemoryStore& out) {
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
         const std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(s.get(), 0)));
+        std::string unreadable;
         switch (sqlite3_column_type(s.get(), 1)) {
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(s.get(), 1);
                 if (v >= std::numeric_limits<std::int32_t>::min() &&
                     v <= std::numeric_limits<std::int32_t>::max())
                     out.Set(key, static_cast<std::int32_t>(v));
+                else
+                    unreadable = "the integer " + std::to_string(v);
                 break;
             }
             case SQLITE_TEXT: {
@@ -144,9 +148,19 @@ int LoadRows(sqlite3* db, MemoryStore& out) {
                 out.Set(key, std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s.get(), 1))));
                 break;
             }
+            case SQLITE_FLOAT:
+                unreadable = "a real number";
+                break;
+            case SQLITE_BLOB:
+                unreadable = "a blob";
+                break;
             default:
+                unreadable = "null";
                 break;
         }
+        if (!unreadable.empty())
+            Debug::Log("saved progress: \"" + key + "\" holds " + unreadable +
+                       ", which is neither a 32-bit integer nor a text; it reads as no value");
     }
     return rc;
 }

@@ -24,6 +24,7 @@
 #include "game/common/ScreenHelpers.h"
 #include "game/level/TypeWriterTextEffects.h"
 #include "game/menus/TrucksSelection.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -73,13 +74,14 @@ void StopFollowing(const engine::Ref<engine::GameObject>& camera) {
         if (auto* chase = cam->GetComponent<engine::ChaseCamera>()) chase->ClearTarget();
 }
 
-// A saved index the scene cannot play falls back to the nearest one it can, with one line
-// in the log, rather than reading past the designers' arrays.
-int NearestIndex(int index, size_t count, const std::string& what, int shownBase) {
+// A saved number the scene cannot play falls back to the nearest one it can, with one line
+// in the log, rather than reading past the designers' arrays. `shownBase` is the number of index 0.
+int NearestIndex(int number, size_t count, const std::string& what, int shownBase) {
+    const int index = counters::Add(number, -shownBase);
     if (count == 0 || (index >= 0 && index < static_cast<int>(count))) return index;
     const int nearest = std::clamp(index, 0, static_cast<int>(count) - 1);
-    engine::Debug::Log(what + " " + std::to_string(index + shownBase) + " is not in this scene: playing " +
-                       what + " " + std::to_string(nearest + shownBase));
+    engine::Debug::Log(what + " " + std::to_string(number) + " is not in this scene: playing " + what + " " +
+                       std::to_string(nearest + shownBase));
     return nearest;
 }
 
@@ -145,7 +147,7 @@ void GameManager::Start() {
         });
 
     const int saved = engine::Prefs().GetInt(keys::Level);
-    currentLevelNo = NearestIndex(saved - 1, levels.size(), "level", 1);
+    currentLevelNo = NearestIndex(saved, levels.size(), "level", 1);
     currenttruckNo = NearestIndex(TrucksSelection::vehicleIndex, trucks.size(), "truck", 0);
 
     if (currenttruckNo >= 0 && currenttruckNo < static_cast<int>(trucks.size()))
@@ -277,11 +279,10 @@ void GameManager::LevelCompleted() {
     engine::PlayerPrefs& prefs = engine::Prefs();
     const engine::PlayerPrefs::Batch together(prefs);  // the pay and the unlock survive a crash together
     prefs.SetInt(keys::Cash, finalScore);
-    TotalCash = prefs.GetInt(keys::TotalCash) + prefs.GetInt(keys::Cash);
-    prefs.SetInt(keys::TotalCash, TotalCash);
+    TotalCash = counters::AddTo(prefs, keys::TotalCash, prefs.GetInt(keys::Cash));
     // replaying an older level unlocks nothing
     if (prefs.GetInt(keys::UnlockedMission) == prefs.GetInt(keys::Level))
-        prefs.SetInt(keys::UnlockedMission, prefs.GetInt(keys::UnlockedMission) + 1);
+        counters::AddTo(prefs, keys::UnlockedMission, 1);
     Invoke("LevelCompleteAnimation", kJingleDelay);
 }
 
@@ -374,7 +375,7 @@ void GameManager::NextButton() {
         StartCoroutine(WaitHome());
         return;
     }
-    prefs.SetInt(keys::Level, prefs.GetInt(keys::Level) + 1);
+    counters::AddTo(prefs, keys::Level, 1);
     StartCoroutine(WaitRestart());
 }
 

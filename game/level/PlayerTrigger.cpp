@@ -7,6 +7,7 @@
 #include "engine/tween/TweenAnimation.h"
 #include "game/common/ScreenHelpers.h"
 #include "game/level/GameManager.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -54,8 +55,7 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
         if (auto* fuel = gm->fuelConsumption.get()) fuel->setValue(kFullTank);
         SetActive(gm->fuellow, false);
         // no balance check: the fuel is paid for even into debt
-        engine::PlayerPrefs& prefs = engine::Prefs();
-        prefs.SetInt(keys::TotalEarning, prefs.GetInt(keys::TotalEarning) - kFuelPrice);
+        counters::AddTo(engine::Prefs(), keys::TotalEarning, -kFuelPrice);
         SetActive(gm->gamePlayPanel, false);
     } else if (tag == "water") {
         gm->GameFailed();

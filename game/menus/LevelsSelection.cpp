@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <optional>
 
 #include "engine/core/Debug.h"
@@ -10,6 +9,7 @@
 #include "game/ads/AdsPluginScript.h"
 #include "game/common/LoadingRoutine.h"
 #include "game/common/ScreenHelpers.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -100,11 +100,9 @@ engine::Routine LevelsSelection::WaitForLoading() {
 
 void LevelsSelection::Unlocklevelbutton() {
     engine::PlayerPrefs& prefs = engine::Prefs();
-    const int current = prefs.GetInt(keys::UnlockedMission);
-    const int unlocked = current == INT_MAX ? current : current + 1;
-    prefs.SetInt(keys::UnlockedMission, unlocked);
+    const engine::PlayerPrefs::Batch together(prefs);  // a crash keeps both or neither
+    unlockLevelNum = counters::AddTo(prefs, keys::UnlockedMission, 1);
     prefs.SetInt(keys::UnlockLevelAdd, 1);
-    unlockLevelNum = unlocked;
 }
 
 const engine::MethodTable& LevelsSelection::methods() const {

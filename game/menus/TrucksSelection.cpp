@@ -1,5 +1,6 @@
 #include "game/menus/TrucksSelection.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "game/common/LoadingRoutine.h"
 #include "game/common/ScreenHelpers.h"
 #include "game/menus/TruckInfoScript.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -69,6 +71,7 @@ void TrucksSelection::Awake() {
 void TrucksSelection::OnEnable() {
     if (auto* facade = ads::AdsPluginScript::Instance())
         facade->onRewardedAdComplete.Add(this, &TrucksSelection::OneLifeAdd);
+    const engine::PlayerPrefs::Batch together(engine::Prefs());  // the choice and truck 0, as one
     engine::Prefs().SetInt(keys::SelectedVehicle, 1);
     SetActive(leftArrow, false);
     SetActive(rightArrow, true);
@@ -154,7 +157,7 @@ void TrucksSelection::BuyButton() {
     const int price = ShownPrice();
     const int cash = TotalCash();
     if (Owned(vehicleIndex) == 0 && cash >= price) {
-        const int left = cash - price;
+        const int left = counters::Add(cash, -std::int64_t{price});
         const engine::PlayerPrefs::Batch together(engine::Prefs());  // a crash keeps both or neither
         engine::Prefs().SetInt(keys::TotalCash, left);
         engine::Prefs().SetInt(keys::TruckKey(vehicleIndex), 1);
@@ -211,8 +214,7 @@ void TrucksSelection::NoWatchVideo() {
 }
 
 void TrucksSelection::OneLifeAdd() {
-    const int total = TotalCash() + kVideoReward;
-    engine::Prefs().SetInt(keys::TotalCash, total);
+    const int total = counters::AddTo(engine::Prefs(), keys::TotalCash, kVideoReward);
     SetText(Earning, std::to_string(total));
 }
 

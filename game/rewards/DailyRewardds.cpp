@@ -48,7 +48,8 @@ void DailyRewardds::setCurrentStreak(std::int32_t value) {
 std::optional<DailyRewardds::TimePoint> DailyRewardds::lastClaimTime() const {
     const std::string text = engine::Prefs().GetString(keys::LastClaimedTime);
     if (text.empty()) return std::nullopt;
-    return engine::CurrentLocale().ParseDateTime(text);
+    // a claim made before the regional settings changed still counts
+    return engine::CurrentLocale().ParseDateTimeInAnyCulture(text);
 }
 
 void DailyRewardds::setLastClaimTime(std::optional<TimePoint> value) {
@@ -91,6 +92,7 @@ void DailyRewardds::UpdateRewardsState() {
     if (const auto last = lastClaimTime()) {
         const double elapsedHours = std::chrono::duration<double, std::ratio<3600>>(Now() - *last).count();
         if (elapsedHours > claimDeadLine) {
+            const engine::PlayerPrefs::Batch together(engine::Prefs());  // no claim time with the old streak
             setLastClaimTime(std::nullopt);
             setCurrentStreak(0);
         } else if (elapsedHours < claimCoolDown) {
@@ -108,6 +110,12 @@ void DailyRewardds::NoteUnreadableClaimTime() {
     const std::string text = engine::Prefs().GetString(keys::LastClaimedTime);
     if (text.empty() || text == reportedUnreadable_) return;
     reportedUnreadable_ = text;
+    if (text.size() > engine::Locale::kLongestDateTime) {
+        // the text itself would flood the log
+        engine::Debug::Log("DailyRewardds: lastClaimedTime is " + std::to_string(text.size()) +
+                           " bytes long, longer than any date and time; counting it as no claim");
+        return;
+    }
     engine::Debug::Log("DailyRewardds: lastClaimedTime \"" + text + "\" is not a date and time in " +
                        engine::CurrentLocale().name() + "; counting it as no claim");
 }
@@ -150,15 +158,20 @@ void DailyRewardds::ClaimReward() {
         streak = 0;
     }
 
-    const Rewardd reward = rewardds[static_cast<size_t>(streak)];
-    if (reward.type == RewardType::CASH)
-        wallet->AddCash(reward.value);
-    else
-        wallet->AddGold(reward.value);
-    ActiveTab();
-    if (auto* popup = ClaimRewardPanel::instance.get()) popup->Show(reward);
-    setLastClaimTime(Now());
-    setCurrentStreak((streak + 1) % maxStreakCount);
+    {
+        // the pay, the claim time and the streak survive a crash together: a pay without its
+        // claim time would pay the day again on the next start
+        const engine::PlayerPrefs::Batch together(engine::Prefs());
+        const Rewardd reward = rewardds[static_cast<size_t>(streak)];
+        if (reward.type == RewardType::CASH)
+            wallet->AddCash(reward.value);
+        else
+            wallet->AddGold(reward.value);
+        ActiveTab();
+        if (auto* popup = ClaimRewardPanel::instance.get()) popup->Show(reward);
+        setLastClaimTime(Now());
+        setCurrentStreak((streak + 1) % maxStreakCount);
+    }
     UpdateRewardsState();
 }
 

@@ -36,8 +36,9 @@ public:
     float claimDeadLine = 48;  // hours
     std::vector<engine::Ref<RewardPref>> rewardPrefabs;
 
-    // Views of the saved progress: "currentStreak" and "lastClaimedTime" (UTC, as the current
-    // culture's general date-time text; absent, empty or unreadable text reads as none).
+    // Views of the saved progress: "currentStreak" and "lastClaimedTime" (UTC, written as the
+    // current culture's general date-time text and read as any culture's; absent, empty or
+    // unreadable text reads as none).
     std::int32_t currentStreak() const;
     std::optional<TimePoint> lastClaimTime() const;
 

@@ -2,20 +2,12 @@
 
 #include "engine/locale/Locale.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
 
 engine::Ref<ManagerForRewards> ManagerForRewards::instance;
-
-namespace {
-
-// Wraps on overflow like the 32-bit counter it is, without undefined behaviour.
-std::int32_t Plus(std::int32_t a, int b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
 
 void ManagerForRewards::Awake() {
     instance = this;
@@ -42,12 +34,12 @@ void ManagerForRewards::setCash(std::int32_t value) {
 }
 
 void ManagerForRewards::AddGold(int value) {
-    setGold(Plus(Gold(), value));
+    setGold(counters::Add(Gold(), value));
     UpdateUI();
 }
 
 void ManagerForRewards::AddCash(int value) {
-    setCash(Plus(Cash(), value));
+    setCash(counters::Add(Cash(), value));
     UpdateUI();
 }
 

@@ -19,7 +19,7 @@ public:
     std::int32_t Gold() const;
     std::int32_t Cash() const;
 
-    // No sign or range check: a negative value subtracts.
+    // No sign check: a negative value subtracts. The amount stops at the 32-bit limits.
     void AddGold(int value);
     void AddCash(int value);
 

@@ -170,6 +170,62 @@ TEST(Locale, RoundTripsInManyCultures) {
     }
 }
 
+// A saved text outlives a change of the regional settings.
+TEST(Locale, ReadsTheTextOfEveryOtherCultureWhereItsOwnCannot) {
+    const char* cultures[] = {"en_US", "de_DE", "fr_FR", "en_GB", "es_US", "ja_JP", "ko_KR", "zh_TW",
+                              "hi_IN", "ar_EG", "bg_BG", "ru_RU", "pl_PL", "th_TH", "fa_IR", "nl_NL"};
+    // days past the 12th, so that no culture can take the day for the month
+    const TimePoint instants[] = {Utc(2025, 3, 25, 14, 5, 9), Utc(1999, 12, 31, 3, 0, 0)};
+    for (const char* written : cultures)
+        for (const char* read : cultures)
+            for (const TimePoint t : instants) {
+                const std::string text = Locale::FromName(written).FormatDateTime(t);
+                SCOPED_TRACE(std::string(written) + " \"" + text + "\" read in " + read);
+                EXPECT_EQ(Locale::FromName(read).ParseDateTimeInAnyCulture(text),
+                          std::optional<TimePoint>(t));
+            }
+}
+
+TEST(Locale, ReadsItsOwnCultureFirstThenOthersThenTheCultureFreeForms) {
+    const struct {
+        const char* locale;
+        const char* text;
+        std::optional<TimePoint> utc;
+    } cases[] = {
+        {"en_US", "3/4/2025 2:05:09 PM", Utc(2025, 3, 4, 14, 5, 9)},
+        {"de_DE", "3/4/2025 2:05:09 PM", Utc(2025, 3, 4, 14, 5, 9)},  // en_US text
+        {"de_DE", "3.4.2025 14:05:09", Utc(2025, 4, 3, 14, 5, 9)},
+        {"en_US", "3.4.2025 14:05:09", Utc(2025, 4, 3, 14, 5, 9)},  // de_DE text
+        {"en_US", "2025-03-04 14:05:09", Utc(2025, 3, 4, 14, 5, 9)},
+        {"de_DE", "03/25/2025 14:05:09", Utc(2025, 3, 25, 14, 5, 9)},
+        {"en_US", "", std::nullopt},
+        {"en_US", "garbage", std::nullopt},
+        {"en_US", "13/45/2025 2:05:09 PM", std::nullopt},
+        {"en_US", "3/3/2025 2:05:09 PM junk", std::nullopt},
+        {"de_DE", "32.3.2025 14:05:09", std::nullopt},
+        {"en_US", "3/3/9999 2:05:09 PM", std::nullopt},  // beyond what the clock holds
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.text + "\"");
+        EXPECT_EQ(Locale::FromName(c.locale).ParseDateTimeInAnyCulture(c.text), c.utc);
+    }
+}
+
+// ICU takes any number of leading zeros in a field, so only the length tells these apart.
+TEST(Locale, RefusesTextsLongerThanAnyDateTimeUnread) {
+    const Locale en = Locale::FromName("en_US");
+    const std::string date = "3/3/2025 2:05:09 PM";
+    const auto padded = [&](size_t size) { return std::string(size - date.size(), '0') + date; };
+    const std::optional<TimePoint> utc = Utc(2025, 3, 3, 14, 5, 9);
+    EXPECT_EQ(en.ParseDateTime(padded(Locale::kLongestDateTime)), utc);
+    EXPECT_EQ(en.ParseDateTimeInAnyCulture(padded(Locale::kLongestDateTime)), utc);
+    for (const size_t size : {Locale::kLongestDateTime + 1, size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(en.ParseDateTime(padded(size)), std::nullopt);
+        EXPECT_EQ(en.ParseDateTimeInAnyCulture(padded(size)), std::nullopt);
+    }
+}
+
 TEST(Locale, ResolvesNames) {
     const struct {
         const char* requested;

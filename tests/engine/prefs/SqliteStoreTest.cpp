@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/core/Debug.h"
 #include "engine/prefs/SqliteStore.h"
+#include "tests/engine/prefs/KillingStore.h"
 #include "tests/engine/prefs/TempDir.h"
 
 using engine::Debug;
@@ -20,6 +22,7 @@ using engine::SqliteStore;
 using prefs_test::ReadAll;
 using prefs_test::TempDir;
 using prefs_test::WriteAll;
+using prefs_test::WriteThenKill;
 using Value = KeyValueStore::Value;
 using Values = std::map<std::string, Value>;
 
@@ -45,28 +48,6 @@ int InChild(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Runs `writes` against the store in a child, then kills the child with SIGKILL as soon as they
-// have returned; false if they did not all succeed.
-bool WriteThenKill(const std::string& dir, const std::function<bool(KeyValueStore&)>& writes) {
-    int ready[2];
-    if (::pipe(ready) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        auto s = SqliteStore::Open(dir);
-        const char c = writes(*s) ? 'y' : 'n';
-        if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-        for (;;) ::pause();
-    }
-    char c = 0;
-    const bool answered = ::read(ready[0], &c, 1) == 1;
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return answered && c == 'y' && WIFSIGNALED(status);
 }
 
 mode_t Mode(const std::string& path) {
@@ -155,6 +136,52 @@ TEST(SqliteStore, KeysAndTextRoundTripVerbatim) {
     EXPECT_EQ(Contents(*s), want);
     EXPECT_FALSE(s->Get("IT'S"));  // case-sensitive
     EXPECT_TRUE(s->Set("after", 1));
+}
+
+// Another program (or a hand) may put anything in the file; what the store cannot hold is named.
+TEST(SqliteStore, AValueItCannotHoldReadsAsNoValueWithOneLineNamingTheKey) {
+    struct Case {
+        const char* key;
+        const char* sql;  // the value as SQL
+        std::optional<Value> read;
+        const char* line;  // empty: none
+    };
+    const Case cases[] = {
+        {"TotalEarning", "99999999999", std::nullopt,
+         "saved progress: \"TotalEarning\" holds the integer 99999999999, which is neither a 32-bit integer "
+         "nor a text; it reads as no value"},
+        {"TotalCash", "-2147483649", std::nullopt,
+         "saved progress: \"TotalCash\" holds the integer -2147483649, which is neither a 32-bit integer nor "
+         "a text; it reads as no value"},
+        {"Level", "1.5", std::nullopt,
+         "saved progress: \"Level\" holds a real number, which is neither a 32-bit integer nor a text; it "
+         "reads as no value"},
+        {"lastClaimedTime", "x'00ff'", std::nullopt,
+         "saved progress: \"lastClaimedTime\" holds a blob, which is neither a 32-bit integer nor a text; it "
+         "reads as no value"},
+        {"consent", "NULL", std::nullopt,
+         "saved progress: \"consent\" holds null, which is neither a 32-bit integer nor a text; it reads as "
+         "no value"},
+        {"Max", "2147483647", Value(INT32_MAX), ""},
+        {"Min", "-2147483648", Value(INT32_MIN), ""},
+        {"Text", "'12'", Value(std::string("12")), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TempDir tmp;
+        ASSERT_TRUE(SqliteStore::Open(tmp.path())->Set("Other", 1));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(std::string(tmp / SqliteStore::kFileName).c_str(), &db), SQLITE_OK);
+        const std::string insert =
+            std::string("INSERT INTO prefs(key, value) VALUES('") + c.key + "', " + c.sql + ")";
+        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        Debug::Clear();
+        auto s = SqliteStore::Open(tmp.path());
+        EXPECT_EQ(s->Get(c.key), c.read);
+        EXPECT_EQ(s->Get("Other"), Value(1));
+        EXPECT_EQ(Debug::Lines(), *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+    }
 }
 
 TEST(SqliteStore, WriteSurvivesSigkillRightAfterSetReturns) {

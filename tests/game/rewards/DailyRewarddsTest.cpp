@@ -251,7 +251,7 @@ TEST(Calendar, AStoredTimeInTheFutureStaysLockedAndDropsWholeDays) {
 }
 
 TEST(Calendar, AnUnreadableClaimTimeCountsAsNoClaimAndKeepsTheStreak) {
-    const char* texts[] = {"not a date", "3.3.2025 14:05:09", "3/3/2025 2:05:09 PM later",
+    const char* texts[] = {"not a date", "32.3.2025 14:05:09", "3/3/2025 2:05:09 PM later",
                            "13/45/2025 2:05:09 PM"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -276,6 +276,60 @@ TEST(Calendar, AnUnreadableClaimTimeCountsAsNoClaimAndKeepsTheStreak) {
         c.Tick();
         EXPECT_FALSE(c.Claimable());
         EXPECT_EQ(c.Status().rfind("Come back in 23:59:5", 0), 0u) << c.Status();
+    }
+}
+
+// The regional settings changed between two runs: the claim still counts, and its text stays.
+TEST(Calendar, AClaimTimeWrittenInAnotherCultureStillCounts) {
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    for (const Case& k : {Case{"en_US", "de_DE"}, Case{"de_DE", "en_US"}}) {
+        SCOPED_TRACE(std::string(k.written) + " read in " + k.read);
+        Calendar c({.frozenClock = true, .locale = k.read});
+        engine::Prefs().SetInt(game::keys::CurrentStreak, 3);
+        const std::string text = engine::Locale::FromName(k.written).FormatDateTime(c.t.clock().Now() - 1h);
+        ASSERT_EQ(engine::CurrentLocale().ParseDateTime(text), std::nullopt);
+        StoreClaimTime(text);
+        c.t.Frame();
+        EXPECT_FALSE(c.Claimable());
+        EXPECT_EQ(c.Status(), Countdown("23:00:00"));
+        c.Claim();
+        EXPECT_EQ(Earning(), 0);
+        EXPECT_EQ(Streak(), 3);
+        EXPECT_EQ(ClaimTime(), text);
+        EXPECT_EQ(c.t.Log().size(), 0u);
+
+        c.t.AdvanceClock(23);
+        c.Tick();
+        c.Claim();  // the next day, written in the culture of now
+        EXPECT_EQ(Earning(), 300);
+        EXPECT_EQ(Streak(), 4);
+        EXPECT_EQ(ClaimTime(), engine::CurrentLocale().FormatDateTime(c.t.clock().Now()));
+    }
+}
+
+// A text no date could be is refused unread and named without itself, whatever it holds.
+TEST(Calendar, AClaimTimeLongerThanAnyDateCountsAsNoClaim) {
+    for (const size_t size : {engine::Locale::kLongestDateTime + 1, size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        Calendar c({.frozenClock = true});
+        const std::string date = engine::CurrentLocale().FormatDateTime(c.t.clock().Now());
+        const std::string text = std::string(size - date.size(), '0') + date;  // leading zeros read as a date
+        StoreClaimTime(text);
+        c.t.Frame();
+        c.Tick();
+        c.Tick();
+        EXPECT_TRUE(c.Claimable());
+        EXPECT_EQ(c.Status(), kClaimText);
+        EXPECT_EQ(c.t.Log(),
+                  std::vector<std::string>{"DailyRewardds: lastClaimedTime is " + std::to_string(size) +
+                                           " bytes long, longer than any date and time; counting it "
+                                           "as no claim"});
+        EXPECT_EQ(ClaimTime(), text);
+        c.Claim();
+        EXPECT_EQ(ClaimTime(), date);
     }
 }
 

@@ -48,11 +48,17 @@ TEST(Wallet, TextsFollowTheCultureAndBothCountersAreOneAmount) {
         const char* wantText;
     };
     const Case cases[] = {
-        {"en_US", std::nullopt, Op::None, 0, 0, "0"}, {"en_US", 1000, Op::Gold, 50, 1050, "1,050"},
-        {"en_US", 1000, Op::Cash, 50, 1050, "1,050"}, {"de_DE", 1000, Op::Gold, 50, 1050, "1.050"},
-        {"de_DE", 1000, Op::Cash, 50, 1050, "1.050"}, {"en_US", -100, Op::None, 0, -100, "-100"},
-        {"de_DE", -100, Op::None, 0, -100, "-100"},   {"en_US", 1234567, Op::None, 0, 1234567, "1,234,567"},
-        {"en_US", 10, Op::Gold, -110, -100, "-100"},  // no sign check
+        {"en_US", std::nullopt, Op::None, 0, 0, "0"},
+        {"en_US", 1000, Op::Gold, 50, 1050, "1,050"},
+        {"en_US", 1000, Op::Cash, 50, 1050, "1,050"},
+        {"de_DE", 1000, Op::Gold, 50, 1050, "1.050"},
+        {"de_DE", 1000, Op::Cash, 50, 1050, "1.050"},
+        {"en_US", -100, Op::None, 0, -100, "-100"},
+        {"de_DE", -100, Op::None, 0, -100, "-100"},
+        {"en_US", 1234567, Op::None, 0, 1234567, "1,234,567"},
+        {"en_US", 10, Op::Gold, -110, -100, "-100"},                        // no sign check
+        {"en_US", 2147483600, Op::Gold, 100, 2147483647, "2,147,483,647"},  // stops at the limits
+        {"en_US", -2147483600, Op::Cash, -100, -2147483648, "-2,147,483,648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.wantStored));
