@@ -233,25 +233,27 @@ TEST(BadInput, AStoreThatCannotBeUsedIsNamedAndItsBytesAreKept) {
     }
 }
 
-TEST(BadInput, ALockedStoreOrAFileForAFolderKeepsTheRunInMemoryAndTheSavedValues) {
+TEST(BadInput, ALockedStoreIsStillReadAndAFileForAFolderPlaysInMemory) {
     TempDir tmp;
     const std::string dir = tmp / "data";
     SaveLevel(dir, 6);
     const std::string script = WriteScenario(
         tmp, "expect-pref-int Level 6\nset-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n");
 
-    // another program holds the file exclusively, past the store's busy timeout
+    // another program holds the file exclusively, past the store's busy timeout: the saved values
+    // are read all the same, and the writes wait for the lock
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/" + SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(
         sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
                      nullptr, nullptr, nullptr),
         SQLITE_OK);
-    auto r = RunGame({"--headless", "--data-dir", dir, "--script",
-                      WriteScenario(tmp, "set-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n")});
+    auto r = RunGame({"--headless", "--data-dir", dir, "--script", script});
     EXPECT_EQ(r.code, 0) << r.both();
-    EXPECT_TRUE(Has(r.out, "cannot be opened (database is locked); changes are kept for this run only"))
+    EXPECT_TRUE(Has(r.out, "saved progress: \"Level\" could not be written to " + dir + "/" +
+                               SqliteStore::kFileName + " (database is locked)"))
         << r.both();
+    EXPECT_FALSE(Has(r.out, "kept for this run only")) << r.both();
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(Saved(dir, "Level"), KeyValueStore::Value(6));
