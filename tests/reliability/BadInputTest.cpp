@@ -11,16 +11,19 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <thread>
 
 #include "engine/prefs/SqliteStore.h"
 #include "game/rewards/RewardsContent.h"
+#include "tests/engine/prefs/SmallDisk.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/reliability/Run.h"
 
 using engine::KeyValueStore;
 using engine::SqliteStore;
 using prefs_test::ReadAll;
+using prefs_test::SmallDisk;
 using prefs_test::TempDir;
 using prefs_test::WriteAll;
 using reliability::Lines;
@@ -229,25 +232,27 @@ TEST(BadInput, AStoreThatCannotBeUsedIsNamedAndItsBytesAreKept) {
     }
 }
 
-TEST(BadInput, ALockedStoreOrAFileForAFolderKeepsTheRunInMemoryAndTheSavedValues) {
+TEST(BadInput, ALockedStoreIsStillReadAndAFileForAFolderPlaysInMemory) {
     TempDir tmp;
     const std::string dir = tmp / "data";
     SaveLevel(dir, 6);
     const std::string script = WriteScenario(
         tmp, "expect-pref-int Level 6\nset-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n");
 
-    // another program holds the file exclusively, past the store's busy timeout
+    // another program holds the file exclusively, past the store's busy timeout: the saved values
+    // are read all the same, and the writes wait for the lock
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir + "/" + SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(
         sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value;",
                      nullptr, nullptr, nullptr),
         SQLITE_OK);
-    auto r = RunGame({"--headless", "--data-dir", dir, "--script",
-                      WriteScenario(tmp, "set-pref-int Level 9\nframes 5\nexpect-pref-int Level 9\n")});
+    auto r = RunGame({"--headless", "--data-dir", dir, "--script", script});
     EXPECT_EQ(r.code, 0) << r.both();
-    EXPECT_TRUE(Has(r.out, "cannot be opened (database is locked); changes are kept for this run only"))
+    EXPECT_TRUE(Has(r.out, "saved progress: \"Level\" could not be written to " + dir + "/" +
+                               SqliteStore::kFileName + " (database is locked)"))
         << r.both();
+    EXPECT_FALSE(Has(r.out, "kept for this run only")) << r.both();
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(Saved(dir, "Level"), KeyValueStore::Value(6));
@@ -265,6 +270,30 @@ TEST(BadInput, ALockedStoreOrAFileForAFolderKeepsTheRunInMemoryAndTheSavedValues
     // the ordinary run after all that still finds the saved level
     r = RunGame({"--headless", "--data-dir", dir, "--script", script});
     EXPECT_EQ(r.code, 0) << r.both();
+}
+
+// The store's log grows with each commit until it is copied into the file, and a failed commit
+// never copies it: on a small disk it must not take the room the changes themselves need.
+TEST(BadInput, ASmallDiskKeepsEveryChangeOfAFifteenLevelRun) {
+    struct Case {
+        int kilobytes;
+        size_t leave;  // bytes left free by a filler; 0: no filler
+    };
+    const std::regex done(R"(autoplay done: completed=15 failed=0 balance=(\d+))");
+    for (const Case& c : {Case{256, 0}, Case{256, 56 * 1024}, Case{64, 0}}) {
+        SCOPED_TRACE(std::to_string(c.kilobytes) + " KB, " + std::to_string(c.leave) + " bytes left");
+        SmallDisk disk(c.kilobytes);
+        if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+        if (c.leave > 0) disk.Fill(c.leave);
+        const std::string dir = disk / "data";
+        const auto r = RunGame({"--headless", "--autoplay", "--levels", "1-15", "--data-dir", dir});
+        EXPECT_EQ(r.code, 0) << r.both();
+        EXPECT_FALSE(Has(r.out, "saved progress")) << r.out;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.out, m, done)) << r.out;
+        EXPECT_EQ(Saved(dir, "TotalCash"), KeyValueStore::Value(std::stoi(m[1])));
+        EXPECT_EQ(Saved(dir, "UnlockedMission"), KeyValueStore::Value(16));
+    }
 }
 
 // Root reads and writes through permissions, so there the read-only cases are the store's own test.

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,12 +16,14 @@
 #include "engine/core/Debug.h"
 #include "engine/prefs/SqliteStore.h"
 #include "tests/engine/prefs/KillingStore.h"
+#include "tests/engine/prefs/SmallDisk.h"
 #include "tests/engine/prefs/TempDir.h"
 
 using engine::Debug;
 using engine::KeyValueStore;
 using engine::SqliteStore;
 using prefs_test::ReadAll;
+using prefs_test::SmallDisk;
 using prefs_test::TempDir;
 using prefs_test::WriteAll;
 using prefs_test::WriteThenKill;
@@ -66,6 +70,22 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 void Fill(KeyValueStore& s, int count) {
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE(s.Set("key" + std::to_string(i), std::string(1500, static_cast<char>('a' + i % 26))));
+}
+
+void SaveLevel(const std::string& dir, int level) {
+    auto s = SqliteStore::Open(dir);
+    ASSERT_TRUE(s->Set("Level", level));
+}
+
+// Leaves this process `left` free file descriptors.
+void ExhaustDescriptors(int left) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, 256);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+    for (; left > 0 && !taken.empty(); --left, taken.pop_back()) ::close(taken.back());
 }
 
 }  // namespace
@@ -345,6 +365,146 @@ TEST(SqliteStore, NewFilesLeftByDeadProcessesAreRemovedAtStart) {
     EXPECT_EQ(Contents(*s), (Values{{"Level", 3}}));
     for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(tmp / c.name), c.kept) << c.name;
     EXPECT_TRUE(Debug::Lines().empty());
+}
+
+// SQLite refuses a name longer than 512 bytes and takes one beginning with "file:" for a URI; the
+// data folder may be named either way.
+TEST(SqliteStore, SavesInAFolderOfAnyNameTheSystemTakes) {
+    std::string deep;
+    for (char c = 'a'; c < 'a' + 12; ++c) deep += std::string(60, c) + "/";
+    struct Case {
+        const char* name;
+        std::string dir;  // under the temp folder
+        bool relative;    // named from the temp folder as the working folder
+    };
+    const Case cases[] = {{"longer than SQLite takes", deep + "data", false},
+                          {"relative, beginning with file:", "file:saves", true},
+                          {"relative, a URI with a query", "file:saves?mode=memory", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const int code = InChild([&] {
+            if (c.relative && ::chdir(tmp.path().c_str()) != 0) return 90;
+            const std::string dir = c.relative ? c.dir : tmp / c.dir;
+            Debug::Clear();
+            {
+                auto s = SqliteStore::Open(dir);
+                if (!s->persistent() || !s->Set("Level", 7)) return 1;
+            }
+            auto s = SqliteStore::Open(dir);
+            if (s->Get("Level") != Value(7)) return 2;
+            if (!s->Set("Level", 8)) return 3;
+            return Debug::Lines().empty() ? 0 : 4;
+        });
+        EXPECT_EQ(code, 0) << "1 not saved, 2 not read back, 3 not saved again, 4 logged";
+        EXPECT_EQ(ReadAll(tmp / c.dir + "/" + SqliteStore::kFileName).rfind("SQLite format 3", 0), 0u);
+    }
+}
+
+// Only a file SQLite has read and found malformed is damaged. A healthy one it cannot open stays
+// where it is, as it is; the run plays in memory with what can be read, and says so once.
+TEST(SqliteStore, AStoreThatCannotBeOpenedStaysAsItIsAndTheRunPlaysInMemory) {
+    struct Case {
+        const char* name;
+        int descriptorsLeft;  // -1: no limit
+        bool walFolder;       // a folder named progress.db-wal
+    };
+    const Case cases[] = {{"a folder in the log's place", -1, true},
+                          {"no descriptor left", 0, false},
+                          {"one descriptor left", 1, false},
+                          {"two descriptors left", 2, false},
+                          {"three descriptors left", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const std::string dir = tmp / "data", file = dir + "/" + SqliteStore::kFileName;
+        SaveLevel(dir, 7);
+        if (c.walFolder) std::filesystem::create_directory(file + "-wal");
+        const std::string before = ReadAll(file);
+        const int code = InChild([&] {
+            if (c.descriptorsLeft >= 0) ExhaustDescriptors(c.descriptorsLeft);
+            Debug::Clear();
+            auto s = SqliteStore::Open(dir);
+            const auto lines = Debug::Lines();
+            // with descriptors enough for the store, it is simply opened
+            if (s->persistent()) return !c.walFolder && s->Get("Level") == Value(7) && lines.empty() ? 0 : 1;
+            if (lines.size() != 1 || lines[0].find(file + " cannot be opened (") == std::string::npos ||
+                lines[0].find("kept for this run only") == std::string::npos)
+                return 2;
+            if (c.walFolder && s->Get("Level") != Value(7)) return 3;
+            if (c.descriptorsLeft == 0 && s->Get("Level")) return 4;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "1 opened wrongly, 2 log, 3 saved value not read, 4 read without a descriptor";
+        for (const auto& name : FilesIn(dir)) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+        EXPECT_EQ(ReadAll(file), before);
+        if (c.walFolder) std::filesystem::remove(file + "-wal");
+        Debug::Clear();
+        EXPECT_EQ(Contents(*SqliteStore::Open(dir)), (Values{{"Level", 7}}));
+        EXPECT_TRUE(Debug::Lines().empty());
+    }
+}
+
+// A store another program holds, or on a full disk, is read; its writes fail and are kept until one
+// gets through. A full disk is told once, a lock at every write.
+TEST(SqliteStore, AStoreLockedOrOnAFullDiskIsReadAndWrittenOnceItCanBe) {
+    struct Case {
+        const char* name;
+        bool fullDisk;  // else locked by another program
+        bool atStart;   // else from after the open
+        size_t lines;
+    };
+    const Case cases[] = {{"locked at start", false, true, 2},
+                          {"on a full disk at start", true, true, 1},
+                          {"on a disk that fills during the run", true, false, 1}};
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        SmallDisk disk(256);
+        if (c.fullDisk && !disk.unavailable().empty()) {
+            skipped += std::string(c.name) + ": " + disk.unavailable() + "; ";
+            continue;
+        }
+        const std::string dir = (c.fullDisk ? disk.path() : tmp.path()) + "/data";
+        SaveLevel(dir, 7);
+        sqlite3* other = nullptr;
+        const auto block = [&] {
+            if (c.fullDisk) return disk.Fill();
+            ASSERT_EQ(sqlite3_open((dir + "/" + SqliteStore::kFileName).c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(
+                          other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 0",
+                          nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        };
+        const auto release = [&] {
+            if (c.fullDisk) return disk.Free();
+            sqlite3_close(other);
+        };
+
+        if (c.atStart) block();
+        Debug::Clear();
+        auto s = SqliteStore::Open(dir, /*busyTimeoutMs=*/200);
+        EXPECT_TRUE(s->persistent());
+        EXPECT_EQ(s->Get("Level"), Value(7));
+        if (!c.atStart) block();
+        const std::string big(60000, 'b');  // more than emptying the log can make room for
+        EXPECT_FALSE(s->Set("Big", big));
+        EXPECT_FALSE(s->Set("Cash", 5));
+        EXPECT_EQ(Contents(*s), (Values{{"Big", big}, {"Cash", 5}, {"Level", 7}}));
+        const auto lines = Debug::Lines();
+        EXPECT_EQ(lines.size(), c.lines);
+        for (const auto& line : lines)
+            EXPECT_NE(line.find("kept in memory and written with the next change"), std::string::npos)
+                << line;
+        release();
+        EXPECT_TRUE(s->Set("Fuel", 2));
+        s.reset();
+        EXPECT_EQ(Contents(*SqliteStore::Open(dir)),
+                  (Values{{"Big", big}, {"Cash", 5}, {"Fuel", 2}, {"Level", 7}}));
+        EXPECT_EQ(Debug::Lines().size(), c.lines);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(SqliteStore, UnusableFolderKeepsValuesInMemoryForTheRun) {
