@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "engine/prefs/DataFolderLock.h"
+#include "tests/engine/prefs/ChildProcess.h"
 #include "tests/engine/prefs/TempDir.h"
 
 using engine::DataFolderLock;
+using prefs_test::InChild;
+using prefs_test::Mode;
 using prefs_test::ReadAll;
 using prefs_test::TempDir;
 using prefs_test::WriteAll;
@@ -21,27 +24,6 @@ using prefs_test::WriteAll;
 namespace {
 
 const std::string kLock = "game.lock";
-
-// Runs `body` in a forked child; its return value is the exit code.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 100;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-mode_t Mode(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/prefs/SqliteStore.h"
+#include "tests/engine/prefs/ChildProcess.h"
 #include "tests/engine/prefs/KillingStore.h"
 #include "tests/engine/prefs/SmallDisk.h"
 #include "tests/engine/prefs/TempDir.h"
@@ -22,6 +23,8 @@
 using engine::Debug;
 using engine::KeyValueStore;
 using engine::SqliteStore;
+using prefs_test::InChild;
+using prefs_test::Mode;
 using prefs_test::ReadAll;
 using prefs_test::SmallDisk;
 using prefs_test::TempDir;
@@ -36,27 +39,6 @@ Values Contents(const KeyValueStore& s) {
     Values out;
     for (const auto& k : s.Keys()) out[k] = *s.Get(k);
     return out;
-}
-
-// Runs `body` in a forked child; its return value is the exit code.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 100;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-mode_t Mode(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 std::vector<std::string> FilesIn(const std::string& dir) {
