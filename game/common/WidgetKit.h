@@ -39,14 +39,16 @@ engine::Text* Label(engine::World& w, engine::GameObject* parent, const std::str
 engine::Image* Picture(engine::World& w, engine::GameObject* parent, const std::string& name,
                        const std::string& sprite, Spot at);
 
+// Fields left out of a designated initializer take these defaults (each has one, so the compiler
+// does not ask for them).
 struct ButtonSpec {
-    std::string name;
-    std::string label;  // shown by the child "<name> Label"
-    Spot at;
+    std::string name = {};
+    std::string label = {};  // shown by the child "<name> Label"
+    Spot at = {};
     // A click calls `method` of `target` by name, as a persistent call set in the editor.
     engine::Behaviour* target = nullptr;
-    std::string method;
-    engine::MethodArg arg;
+    std::string method = {};
+    engine::MethodArg arg = {};
     engine::Vec4 colour = kButtonColour;
     int fontSize = 40;
 };
