@@ -118,7 +118,8 @@ class SdlMixer : public SoftMixer {
 public:
     explicit SdlMixer(int rate) : SoftMixer(rate) {}
     ~SdlMixer() override {
-        if (device_) SDL_CloseAudioDevice(device_);
+        if (!device_) return;
+        SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     const char* name() const override { return "sdl"; }
@@ -154,6 +155,8 @@ bool InstallSdlAudio(World& world) {
     want.userdata = mixer.get();
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        // SDL's sound stays up: shutting it down waits for its device watcher to wake, which cost
+        // a tenth of a second of many a start on a machine without sound
         NoSound();
         return false;
     }

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -25,9 +25,17 @@ namespace engine::render {
 
 namespace {
 
-const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr float kFontBakeSize = 64;  // pixels; texts are scaled from it
+// A resize bakes the texts again once the new size has held this many frames, not on every step
+// of a drag.
+constexpr int kFramesBeforeRebake = 10;
+
+// Window pixels per window unit: above 1 on a high-density display.
+float PixelDensity(SDL_Window* window) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &pw, &ph);
+    return w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
+}
 
 ImU32 Pack(Vec4 c, float alpha) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
@@ -54,14 +62,44 @@ struct Piece {
 }  // namespace
 
 struct UiRenderer::Impl {
+    SDL_Window* window;
     SceneRenderer& textures;
-    ImFont* regular = nullptr;
-    ImFont* bold = nullptr;
-    bool dejaVu = false;
+    std::unique_ptr<UiFonts> fonts;
+    float density = 1;  // window pixels per window unit
+    float pendingScale = 0;
+    int pendingFrames = 0;
     input::CanvasView view;
     const UiPointer* pointer = nullptr;
 
-    explicit Impl(SceneRenderer& t) : textures(t) {}
+    Impl(SDL_Window* w, SceneRenderer& t) : window(w), textures(t) {}
+
+    float WantedScale() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        return input::CanvasView::Fit(float(w), float(h)).scale * density;
+    }
+
+    void Use(std::unique_ptr<UiFonts> baked) {
+        baked->Upload();
+        ImGui::GetIO().Fonts = baked->atlas();
+        fonts = std::move(baked);
+    }
+
+    void KeepFontsSharp() {
+        density = PixelDensity(window);
+        const float scale = view.scale * density;
+        if (std::fabs(scale - fonts->scale()) <= fonts->scale() * 1e-3f) {
+            pendingFrames = 0;
+            return;
+        }
+        if (scale != pendingScale) pendingScale = scale, pendingFrames = 0;
+        if (++pendingFrames >= kFramesBeforeRebake) {
+            Use(std::make_unique<UiFonts>(scale));
+            pendingFrames = 0;
+        }
+    }
+
+    ImFont* Font(bool bold, float px) const { return fonts->Pick(bold, px * density); }
 
     ImDrawList& List() { return *ImGui::GetBackgroundDrawList(); }
 
@@ -138,8 +176,8 @@ struct UiRenderer::Impl {
                               ? ParseRichText(t.text, t.color, t.bold, float(t.fontSize))
                               : std::vector<TextRun>{{t.text, t.color, t.bold, float(t.fontSize)}};
         for (const TextRun& run : runs) {
-            ImFont* font = run.bold && bold ? bold : regular;
             const float px = run.size > 0 ? run.size * view.scale : size;
+            ImFont* font = Font(run.bold, px);
             const ImU32 col = Pack(run.color, alpha);
             size_t i = 0;
             while (i < run.text.size()) {
@@ -287,7 +325,6 @@ struct UiRenderer::Impl {
     void DrawOverlay(const ScreenOverlay& overlay) {
         using Kind = ScreenOverlay::Shape::Kind;
         ImDrawList& dl = List();
-        ImFont* font = ImGui::GetFont();
         for (const ScreenOverlay::Shape& s : overlay.shapes) {
             const ImU32 col = IM_COL32(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
             const ImVec2 a = ToWindow(s.from.x, s.from.y), b = ToWindow(s.to.x, s.to.y);
@@ -309,6 +346,7 @@ struct UiRenderer::Impl {
                     break;
                 case Kind::Text: {
                     const float px = s.size * view.scale;
+                    ImFont* font = Font(false, px);
                     const ImVec2 ext = font->CalcTextSizeA(px, 1e9f, 0, s.text.c_str());
                     dl.AddText(font, px, {a.x - ext.x / 2, a.y - ext.y / 2}, col, s.text.c_str());
                     break;
@@ -318,38 +356,50 @@ struct UiRenderer::Impl {
     }
 };
 
-UiRenderer::UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures)
-    : impl_(std::make_unique<Impl>(textures)) {
+UiRenderer::UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures,
+                       std::future<std::unique_ptr<UiFonts>> baking)
+    : impl_(std::make_unique<Impl>(window, textures)) {
+    Impl& d = *impl_;
+    d.density = PixelDensity(window);
+    std::unique_ptr<UiFonts> fonts = baking.valid() ? baking.get() : nullptr;
+    // baked for the size asked for: the window may have come out otherwise
+    if (!fonts || std::fabs(fonts->scale() - d.WantedScale()) > fonts->scale() * 1e-3f)
+        fonts = std::make_unique<UiFonts>(d.WantedScale());
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(fonts->atlas());  // the atlas stays ours
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of ImGui's own is saved
     io.LogFilename = nullptr;
-    ImFontConfig cfg;
-    cfg.OversampleH = 2;
-    cfg.OversampleV = 2;
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0};
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(kRegularFont, ec))
-        impl_->regular = io.Fonts->AddFontFromFileTTF(kRegularFont, kFontBakeSize, &cfg, ranges);
-    if (impl_->regular && fs::exists(kBoldFont, ec))
-        impl_->bold = io.Fonts->AddFontFromFileTTF(kBoldFont, kFontBakeSize, &cfg, ranges);
-    impl_->dejaVu = impl_->regular != nullptr;
-    if (!impl_->regular) impl_->regular = io.Fonts->AddFontDefault();
-    if (!impl_->bold) impl_->bold = impl_->regular;
     ImGui_ImplSDL2_InitForOpenGL(window, glContext);
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    {
+        // The backend would turn the whole atlas into four channels for a texture of its own: it
+        // makes that texture from a one-pixel stand-in instead, and the atlas keeps ours.
+        ImFontAtlas standIn;
+        standIn.TexPixelsRGBA32 = static_cast<unsigned int*>(IM_ALLOC(4));
+        *standIn.TexPixelsRGBA32 = 0;
+        standIn.TexWidth = standIn.TexHeight = 1;
+        io.Fonts = &standIn;
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        io.Fonts = fonts->atlas();
+    }
+    d.Use(std::move(fonts));
 }
 
 UiRenderer::~UiRenderer() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    impl_->fonts.reset();  // after the context that pointed at them
 }
 
 bool UiRenderer::dejaVuLoaded() const {
-    return impl_->dejaVu;
+    return impl_->fonts->dejaVu();
+}
+
+FontAtlasStats UiRenderer::fontAtlas() const {
+    return impl_->fonts->stats();
 }
 
 void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
@@ -357,6 +407,7 @@ void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPoint
     Impl& d = *impl_;
     d.view = view;
     d.pointer = &pointer;
+    d.KeepFontsSharp();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

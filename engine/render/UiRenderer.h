@@ -1,8 +1,10 @@
 #pragma once
+#include <future>
 #include <memory>
 
 #include "engine/core/Object.h"
 #include "engine/input/Controls.h"
+#include "engine/render/UiFonts.h"
 
 struct SDL_Window;
 
@@ -31,11 +33,14 @@ struct PedalOverlay {
 
 // Draws the widget components of every canvas with Dear ImGui: panels, texts in DejaVu Sans,
 // buttons with their hover, pressed and disabled looks, sliders as bars, named icons and
-// textures, with canvas-group alpha; the reference canvas is fitted into the window.
+// textures, with canvas-group alpha; the reference canvas is fitted into the window. The texts
+// are baked at the interface's sizes for the window's scale, and again when a resize holds.
 class UiRenderer {
 public:
-    // Sets up ImGui with its SDL2 and OpenGL3 backends on a window whose GL context is current.
-    UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures);
+    // Sets up ImGui with its SDL2 and OpenGL3 backends on a window whose GL context is current,
+    // with the fonts being baked for it (baked here when there are none, or they do not fit).
+    UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textures,
+               std::future<std::unique_ptr<UiFonts>> fonts = {});
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -45,6 +50,7 @@ public:
               const PedalOverlay& pedals, const ScreenOverlay* overlay = nullptr);
 
     bool dejaVuLoaded() const;
+    FontAtlasStats fontAtlas() const;
 
 private:
     struct Impl;

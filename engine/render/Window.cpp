@@ -37,6 +37,11 @@ Result<std::unique_ptr<GameWindow>> GameWindow::Open(const WindowOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // the interface's fonts bake on a worker while the window and its context are made
+    Vec2 size{float(std::max(o.width, 160)), float(std::max(o.height, 90))};
+    if (SDL_DisplayMode desktop; o.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        size = {float(desktop.w), float(desktop.h)};
+    auto fonts = UiFonts::BakeAsync(input::CanvasView::Fit(size.x, size.y).scale);
     std::unique_ptr<GameWindow> w(new GameWindow());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -54,7 +59,7 @@ Result<std::unique_ptr<GameWindow>> GameWindow::Open(const WindowOptions& o) {
     SDL_GL_MakeCurrent(w->window_, w->gl_);
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     ENGINE_ASSIGN_OR_RETURN(w->scene_, SceneRenderer::Create());
-    w->ui_ = std::make_unique<UiRenderer>(w->window_, w->gl_, *w->scene_);
+    w->ui_ = std::make_unique<UiRenderer>(w->window_, w->gl_, *w->scene_, std::move(fonts));
     if (!w->ui_->dejaVuLoaded()) Debug::Log("DejaVu Sans not found: the interface uses ImGui's own font");
     // controllers already plugged in arrive as device-added events
     SDL_GameControllerEventState(SDL_ENABLE);

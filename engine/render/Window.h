@@ -58,6 +58,7 @@ public:
     input::ControlState& controls() { return controls_; }
     PedalOverlay& pedals() { return pedals_; }
     SceneRenderer& scene() { return *scene_; }
+    const UiRenderer& ui() const { return *ui_; }
 
 private:
     GameWindow() = default;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +133,20 @@ TEST(SdlAudio, FallsBackToTheNullMixerWhenNoDeviceOpens) {
     s2->Play();
     t2.Frame(3);
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// A driver that starts but finds no device (ALSA on a machine without a sound card): the start
+// goes on at once, without shutting SDL's sound down, which waits for its device watcher to wake.
+TEST(SdlAudio, ADeviceThatDoesNotOpenLeavesSdlSoundUp) {
+    testing::TestWorld t;
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    const bool on = InstallSdlAudio(t.world());
+    const bool up = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    unsetenv("SDL_AUDIODRIVER");
+    if (on) GTEST_SKIP() << "ALSA opened a device here";
+    ASSERT_EQ(t.Log().size(), 1u);
+    if (t.Log()[0].find("ALSA:") == std::string::npos) GTEST_SKIP() << "no ALSA here: " << t.Log()[0];
+    EXPECT_TRUE(up);
 }
 
 }  // namespace
