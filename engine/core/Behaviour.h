@@ -82,7 +82,12 @@ private:
     bool live_ = false;
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    // Where the World's list of behaviours that take part in the frame holds it, if it does.
+    enum class Visits : uint8_t { No, Joining, Listed };
+    Visits visits_ = Visits::No;
+    size_t joinSlot_ = 0;  // while joining
     size_t slot_ = SIZE_MAX;
+    uint64_t order_ = 0;  // creation order, the order the frame's phases go in
     uint64_t cancelAllSeq_ = 0;
     std::vector<std::pair<std::string, uint64_t>> cancelByName_;
 };

@@ -15,6 +15,7 @@ void Scheduler::Clear() {
     for (auto& [id, r] : records_)
         for (auto h : r.stack) h.destroy();
     records_.clear();
+    byOwner_.clear();
     game_ = Heap();
     real_ = Heap();
     calls_.clear();
@@ -64,6 +65,10 @@ CoroutineId Scheduler::Start(Behaviour& owner, Routine routine) {
     r.scheduler = this;
     r.stack.push_back(h);
     h.promise().record = &r;
+    OwnerRoutines& mine = byOwner_[&owner];
+    r.prevOfOwner = mine.last;
+    (mine.last ? mine.last->nextOfOwner : mine.first) = &r;
+    mine.last = &r;
     Step(r);
     return id;
 }
@@ -109,7 +114,18 @@ void Scheduler::Step(CoroutineRecord& r) {
 void Scheduler::Finish(CoroutineRecord& r) {
     for (auto h : r.stack) h.destroy();
     r.stack.clear();
+    Unlink(r);
     records_.erase(r.id);  // frees r
+}
+
+void Scheduler::Unlink(CoroutineRecord& r) {
+    auto it = byOwner_.find(r.ownerRaw);
+    if (it == byOwner_.end()) return;
+    OwnerRoutines& mine = it->second;
+    (r.prevOfOwner ? r.prevOfOwner->nextOfOwner : mine.first) = r.nextOfOwner;
+    (r.nextOfOwner ? r.nextOfOwner->prevOfOwner : mine.last) = r.prevOfOwner;
+    r.prevOfOwner = r.nextOfOwner = nullptr;
+    if (!mine.first) byOwner_.erase(it);
 }
 
 void Scheduler::Stop(CoroutineId id) {
@@ -121,9 +137,10 @@ void Scheduler::Stop(CoroutineId id) {
 }
 
 void Scheduler::StopAll(const Behaviour& owner) {
+    auto it = byOwner_.find(&owner);
+    if (it == byOwner_.end()) return;
     std::vector<CoroutineId> ids;
-    for (auto& [id, r] : records_)
-        if (r.ownerRaw == &owner) ids.push_back(id);
+    for (CoroutineRecord* r = it->second.first; r; r = r->nextOfOwner) ids.push_back(r->id);
     for (auto id : ids) Stop(id);
 }
 

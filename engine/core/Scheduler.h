@@ -21,6 +21,9 @@ struct CoroutineRecord {
     bool running = false;
     bool stopped = false;
     class Scheduler* scheduler = nullptr;
+    // The owner's other routines, in the order they started, so stopping them all is its own business.
+    CoroutineRecord* prevOfOwner = nullptr;
+    CoroutineRecord* nextOfOwner = nullptr;
 };
 
 // Delayed calls by name and coroutine resumption. Pending work sits in min-heaps keyed by
@@ -91,6 +94,7 @@ private:
     void Resume(CoroutineId id);
     void Step(CoroutineRecord& r);
     void Finish(CoroutineRecord& r);
+    void Unlink(CoroutineRecord& r);
 
     Heap game_, real_;
     std::vector<Call> calls_;
@@ -98,6 +102,11 @@ private:
     std::vector<std::pair<CoroutineId, uint64_t>> frames_;
     std::vector<std::pair<CoroutineId, std::function<bool()>>> polls_;
     std::unordered_map<CoroutineId, CoroutineRecord> records_;
+    struct OwnerRoutines {
+        CoroutineRecord* first = nullptr;
+        CoroutineRecord* last = nullptr;
+    };
+    std::unordered_map<const Behaviour*, OwnerRoutines> byOwner_;
     std::vector<std::pair<bool, Item>> deferred_;  // (game clock?, item) scheduled during RunDue
     bool inPhase_ = false;
     double gameNow_ = 0, realNow_ = 0;
