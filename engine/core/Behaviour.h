@@ -76,6 +76,7 @@ public:
 
 private:
     friend class World;
+    friend class Scheduler;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -88,6 +89,9 @@ private:
     size_t joinSlot_ = 0;  // while joining
     size_t slot_ = SIZE_MAX;
     uint64_t order_ = 0;  // creation order, the order the frame's phases go in
+    // Its routines in the order they started (the scheduler's), so stopping them all takes no search.
+    CoroutineRecord* firstRoutine_ = nullptr;
+    CoroutineRecord* lastRoutine_ = nullptr;
     uint64_t cancelAllSeq_ = 0;
     std::vector<std::pair<std::string, uint64_t>> cancelByName_;
 };

@@ -12,10 +12,11 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::Clear() {
-    for (auto& [id, r] : records_)
+    for (auto& [id, r] : records_) {
+        if (r.listed) r.ownerRaw->firstRoutine_ = r.ownerRaw->lastRoutine_ = nullptr;
         for (auto h : r.stack) h.destroy();
+    }
     records_.clear();
-    byOwner_.clear();
     game_ = Heap();
     real_ = Heap();
     calls_.clear();
@@ -65,10 +66,10 @@ CoroutineId Scheduler::Start(Behaviour& owner, Routine routine) {
     r.scheduler = this;
     r.stack.push_back(h);
     h.promise().record = &r;
-    OwnerRoutines& mine = byOwner_[&owner];
-    r.prevOfOwner = mine.last;
-    (mine.last ? mine.last->nextOfOwner : mine.first) = &r;
-    mine.last = &r;
+    r.prevOfOwner = owner.lastRoutine_;
+    (owner.lastRoutine_ ? owner.lastRoutine_->nextOfOwner : owner.firstRoutine_) = &r;
+    owner.lastRoutine_ = &r;
+    r.listed = true;
     Step(r);
     return id;
 }
@@ -118,14 +119,14 @@ void Scheduler::Finish(CoroutineRecord& r) {
     records_.erase(r.id);  // frees r
 }
 
+// Only while listed: a routine stopped while it runs finishes later, perhaps after its owner is gone.
 void Scheduler::Unlink(CoroutineRecord& r) {
-    auto it = byOwner_.find(r.ownerRaw);
-    if (it == byOwner_.end()) return;
-    OwnerRoutines& mine = it->second;
-    (r.prevOfOwner ? r.prevOfOwner->nextOfOwner : mine.first) = r.nextOfOwner;
-    (r.nextOfOwner ? r.nextOfOwner->prevOfOwner : mine.last) = r.prevOfOwner;
+    if (!r.listed) return;
+    Behaviour& owner = *r.ownerRaw;
+    (r.prevOfOwner ? r.prevOfOwner->nextOfOwner : owner.firstRoutine_) = r.nextOfOwner;
+    (r.nextOfOwner ? r.nextOfOwner->prevOfOwner : owner.lastRoutine_) = r.prevOfOwner;
     r.prevOfOwner = r.nextOfOwner = nullptr;
-    if (!mine.first) byOwner_.erase(it);
+    r.listed = false;
 }
 
 void Scheduler::Stop(CoroutineId id) {
@@ -136,12 +137,16 @@ void Scheduler::Stop(CoroutineId id) {
     if (!r.running) Finish(r);  // a running routine finishes when its step returns
 }
 
-void Scheduler::StopAll(const Behaviour& owner) {
-    auto it = byOwner_.find(&owner);
-    if (it == byOwner_.end()) return;
+void Scheduler::StopAll(Behaviour& owner) {
+    if (!owner.firstRoutine_) return;
     std::vector<CoroutineId> ids;
-    for (CoroutineRecord* r = it->second.first; r; r = r->nextOfOwner) ids.push_back(r->id);
-    for (auto id : ids) Stop(id);
+    for (CoroutineRecord* r = owner.firstRoutine_; r; r = r->nextOfOwner) ids.push_back(r->id);
+    for (auto id : ids) {
+        auto it = records_.find(id);
+        if (it == records_.end()) continue;
+        Unlink(it->second);
+        Stop(id);
+    }
 }
 
 void Scheduler::WaitGame(CoroutineRecord& r, double seconds) {

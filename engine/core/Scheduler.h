@@ -21,9 +21,10 @@ struct CoroutineRecord {
     bool running = false;
     bool stopped = false;
     class Scheduler* scheduler = nullptr;
-    // The owner's other routines, in the order they started, so stopping them all is its own business.
+    // The owner's other routines, in the order they started; out of the list once stopped.
     CoroutineRecord* prevOfOwner = nullptr;
     CoroutineRecord* nextOfOwner = nullptr;
+    bool listed = false;
 };
 
 // Delayed calls by name and coroutine resumption. Pending work sits in min-heaps keyed by
@@ -48,7 +49,7 @@ public:
 
     CoroutineId Start(Behaviour& owner, Routine routine);
     void Stop(CoroutineId id);
-    void StopAll(const Behaviour& owner);
+    void StopAll(Behaviour& owner);
     // Runs a pending first step (used when a routine awaits a nested one).
     bool RunNested(CoroutineRecord& record, Routine::Handle child);
 
@@ -102,11 +103,6 @@ private:
     std::vector<std::pair<CoroutineId, uint64_t>> frames_;
     std::vector<std::pair<CoroutineId, std::function<bool()>>> polls_;
     std::unordered_map<CoroutineId, CoroutineRecord> records_;
-    struct OwnerRoutines {
-        CoroutineRecord* first = nullptr;
-        CoroutineRecord* last = nullptr;
-    };
-    std::unordered_map<const Behaviour*, OwnerRoutines> byOwner_;
     std::vector<std::pair<bool, Item>> deferred_;  // (game clock?, item) scheduled during RunDue
     bool inPhase_ = false;
     double gameNow_ = 0, realNow_ = 0;
