@@ -1,8 +1,11 @@
 // Frame costs of the engine core: the scheduler with a long pause's worth of pending steps, an
 // empty frame with many behaviours, a frame beside many dormant ones, and teardown.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/testing/TestWorld.h"
@@ -117,9 +120,23 @@ public:
     static Routine Wait() { co_await WaitForSeconds{1000}; }
 };
 
-// Leaving a scene whose behaviours each wait in a routine; reported per behaviour.
+constexpr int kDefaultFastBins = 64 * sizeof(size_t) / 4;  // glibc's own
+
+// Writes over more memory than the caches hold.
+void EvictCaches() {
+    static std::vector<char> junk(64 << 20);
+    std::memset(junk.data(), static_cast<int>(junk[1] + 1), junk.size());
+    benchmark::ClobberMemory();
+}
+
+// Leaving a scene whose behaviours each wait in a routine; reported per behaviour. From cold caches,
+// as a scene is left after a level of play, so every size pays the same for reaching its objects.
+// Without glibc's fast bins, so every size also pays as it goes for merging the blocks it frees:
+// with them, that work waits for the next large block freed, which only the 16000's list of roots
+// is, and the smaller sizes leave it for after the timing.
 void BM_LeaveSceneOfWaitingBehaviours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    mallopt(M_MXFAST, 0);
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -130,6 +147,7 @@ void BM_LeaveSceneOfWaitingBehaviours(benchmark::State& state) {
             t->RegisterScene({"empty", [](World&) {}});
             t->LoadSceneNow(0);
             t.Frame();
+            EvictCaches();
             state.ResumeTiming();
             t->LoadSceneNow(1);
             state.PauseTiming();
@@ -137,14 +155,15 @@ void BM_LeaveSceneOfWaitingBehaviours(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
+    mallopt(M_MXFAST, kDefaultFastBins);
 }
-// Building each scene takes far longer than leaving it, hence the short runs.
+// Building each scene takes far longer than leaving it, hence the set number of runs.
 BENCHMARK(BM_LeaveSceneOfWaitingBehaviours)
     ->Arg(1000)
     ->Arg(4000)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.1)
+    ->Iterations(10)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
