@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/World.h"
 #include "engine/prefs/MemoryStore.h"
@@ -48,7 +50,28 @@ void BM_PrefsGetIntThroughWorld(benchmark::State& state) {
     Populate(Prefs());
     for (auto _ : state) benchmark::DoNotOptimize(Prefs().GetInt("TotalCash"));
 }
-BENCHMARK(BM_PrefsGetIntThroughWorld);
+BENCHMARK(BM_PrefsGetIntThroughWorld)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What the read through the world is held against: a hash-map lookup of the same key among the
+// same keys.
+void BM_MapLookupOfTheSameKey(benchmark::State& state) {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    PlayerPrefs prefs(std::make_shared<MemoryStore>());
+    Populate(prefs);
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> map;
+    for (const std::string& k : prefs.store().Keys()) map[k] = prefs.GetInt(k);
+    for (auto _ : state) {
+        // a key the compiler cannot see through, as a read from game code hands it over
+        std::string_view key = "TotalCash";
+        benchmark::DoNotOptimize(key);
+        auto it = map.find(key);
+        benchmark::DoNotOptimize(it == map.end() ? 0 : it->second);
+    }
+}
+BENCHMARK(BM_MapLookupOfTheSameKey)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PrefsGetIntHeld(benchmark::State& state) {
     BenchDir dir;

@@ -76,13 +76,22 @@ public:
 
 private:
     friend class World;
+    friend class Scheduler;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    // Where the World's list of behaviours that take part in the frame holds it, if it does.
+    enum class Visits : uint8_t { No, Joining, Listed };
+    Visits visits_ = Visits::No;
+    size_t joinSlot_ = 0;  // while joining
     size_t slot_ = SIZE_MAX;
+    uint64_t order_ = 0;  // creation order, the order the frame's phases go in
+    // Its routines in the order they started (the scheduler's), so stopping them all takes no search.
+    CoroutineRecord* firstRoutine_ = nullptr;
+    CoroutineRecord* lastRoutine_ = nullptr;
     uint64_t cancelAllSeq_ = 0;
     std::vector<std::pair<std::string, uint64_t>> cancelByName_;
 };

@@ -11,7 +11,7 @@ GameObject::GameObject(World& world, std::string name)
     : world_(world), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
-    children_.clear();
+    children_.Clear();
     components_.clear();
 }
 
@@ -33,11 +33,11 @@ void GameObject::SetActive(bool active) {
 }
 
 GameObject* GameObject::GetChild(size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
+    return children_.at(index);
 }
 
 GameObject* GameObject::Find(const std::string& name) const {
-    for (auto& c : children_) {
+    for (auto& c : children_.items()) {
         if (c->name_ == name) return c.get();
         if (auto* f = c->Find(name)) return f;
     }
@@ -50,9 +50,8 @@ void GameObject::SetParent(GameObject* newParent) {
         if (p == this) return;  // would make a cycle
     const bool was = activeInHierarchy();
     auto& from = parent_ ? parent_->children_ : scene_->roots;
-    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
-    std::unique_ptr<GameObject> self = std::move(*it);
-    from.erase(it);
+    std::unique_ptr<GameObject> self = from.Take(*this);
+    if (!self) return;
     parent_ = newParent;
     Scene* scene = newParent ? newParent->scene_ : scene_;
     std::vector<GameObject*> stack{this};
@@ -60,9 +59,9 @@ void GameObject::SetParent(GameObject* newParent) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->scene_ = scene;
-        for (auto& c : o->children_) stack.push_back(c.get());
+        for (auto& c : o->children_.items()) stack.push_back(c.get());
     }
-    (newParent ? newParent->children_ : scene->roots).push_back(std::move(self));
+    (newParent ? newParent->children_ : scene->roots).Add(std::move(self));
     const bool now = activeInHierarchy();
     if (!was && now)
         world_.OnActivated(*this);
@@ -75,6 +74,56 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_.OnComponentAdded(*this, ref);
+}
+
+// ---------------------------------------------------------------- siblings
+
+ObjectList::ObjectList() = default;
+ObjectList::~ObjectList() = default;
+
+void ObjectList::Add(std::unique_ptr<GameObject> object) {
+    object->siblingIndex_ = items_.size();
+    items_.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> ObjectList::Take(GameObject& object) {
+    size_t index = object.siblingIndex_;
+    if (index >= items_.size() || items_[index].get() != &object) {
+        Close();
+        auto it = std::find_if(items_.begin(), items_.end(), [&](auto& p) { return p.get() == &object; });
+        if (it == items_.end()) return nullptr;
+        index = static_cast<size_t>(it - items_.begin());
+    }
+    std::unique_ptr<GameObject> taken = std::move(items_[index]);
+    if (index + 1 < items_.size()) {
+        ++gaps_;
+        return taken;
+    }
+    items_.pop_back();
+    while (!items_.empty() && !items_.back()) {
+        items_.pop_back();
+        --gaps_;
+    }
+    return taken;
+}
+
+void ObjectList::Clear() {
+    items_.clear();
+    gaps_ = 0;
+}
+
+void ObjectList::Close() const {
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i]) continue;
+        if (kept != i) {
+            items_[kept] = std::move(items_[i]);
+            items_[kept]->siblingIndex_ = kept;
+        }
+        ++kept;
+    }
+    items_.resize(kept);
+    gaps_ = 0;
 }
 
 }  // namespace engine

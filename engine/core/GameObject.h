@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
-        for (auto& ch : children_)
+        for (auto& ch : children_.items())
             if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
@@ -77,10 +78,11 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_.items(); }
 
 private:
     friend class World;
+    friend class ObjectList;
     void Attach(std::unique_ptr<Component> c);
 
     World& world_;
@@ -91,7 +93,8 @@ private:
     Scene* scene_ = nullptr;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    ObjectList children_;
+    size_t siblingIndex_ = 0;  // its place among its parent's children or its scene's roots
 };
 
 }  // namespace engine

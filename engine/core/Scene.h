@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ObjectList.h"
+
 namespace engine {
 
 class GameObject;
@@ -12,7 +14,7 @@ class World;
 struct Scene {
     std::string name;
     int buildIndex = -1;  // -1: the persistent scene
-    std::vector<std::unique_ptr<GameObject>> roots;
+    ObjectList roots;
 };
 
 // A scene in the build: its builder creates the objects and wires them (the editor's work);

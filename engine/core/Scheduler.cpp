@@ -12,8 +12,10 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::Clear() {
-    for (auto& [id, r] : records_)
+    for (auto& [id, r] : records_) {
+        if (r.listed) r.ownerRaw->firstRoutine_ = r.ownerRaw->lastRoutine_ = nullptr;
         for (auto h : r.stack) h.destroy();
+    }
     records_.clear();
     game_ = Heap();
     real_ = Heap();
@@ -64,6 +66,10 @@ CoroutineId Scheduler::Start(Behaviour& owner, Routine routine) {
     r.scheduler = this;
     r.stack.push_back(h);
     h.promise().record = &r;
+    r.prevOfOwner = owner.lastRoutine_;
+    (owner.lastRoutine_ ? owner.lastRoutine_->nextOfOwner : owner.firstRoutine_) = &r;
+    owner.lastRoutine_ = &r;
+    r.listed = true;
     Step(r);
     return id;
 }
@@ -109,7 +115,18 @@ void Scheduler::Step(CoroutineRecord& r) {
 void Scheduler::Finish(CoroutineRecord& r) {
     for (auto h : r.stack) h.destroy();
     r.stack.clear();
+    Unlink(r);
     records_.erase(r.id);  // frees r
+}
+
+// Only while listed: a routine stopped while it runs finishes later, perhaps after its owner is gone.
+void Scheduler::Unlink(CoroutineRecord& r) {
+    if (!r.listed) return;
+    Behaviour& owner = *r.ownerRaw;
+    (r.prevOfOwner ? r.prevOfOwner->nextOfOwner : owner.firstRoutine_) = r.nextOfOwner;
+    (r.nextOfOwner ? r.nextOfOwner->prevOfOwner : owner.lastRoutine_) = r.prevOfOwner;
+    r.prevOfOwner = r.nextOfOwner = nullptr;
+    r.listed = false;
 }
 
 void Scheduler::Stop(CoroutineId id) {
@@ -120,11 +137,16 @@ void Scheduler::Stop(CoroutineId id) {
     if (!r.running) Finish(r);  // a running routine finishes when its step returns
 }
 
-void Scheduler::StopAll(const Behaviour& owner) {
+void Scheduler::StopAll(Behaviour& owner) {
+    if (!owner.firstRoutine_) return;
     std::vector<CoroutineId> ids;
-    for (auto& [id, r] : records_)
-        if (r.ownerRaw == &owner) ids.push_back(id);
-    for (auto id : ids) Stop(id);
+    for (CoroutineRecord* r = owner.firstRoutine_; r; r = r->nextOfOwner) ids.push_back(r->id);
+    for (auto id : ids) {
+        auto it = records_.find(id);
+        if (it == records_.end()) continue;
+        Unlink(it->second);
+        Stop(id);
+    }
 }
 
 void Scheduler::WaitGame(CoroutineRecord& r, double seconds) {

@@ -21,6 +21,10 @@ struct CoroutineRecord {
     bool running = false;
     bool stopped = false;
     class Scheduler* scheduler = nullptr;
+    // The owner's other routines, in the order they started; out of the list once stopped.
+    CoroutineRecord* prevOfOwner = nullptr;
+    CoroutineRecord* nextOfOwner = nullptr;
+    bool listed = false;
 };
 
 // Delayed calls by name and coroutine resumption. Pending work sits in min-heaps keyed by
@@ -45,7 +49,7 @@ public:
 
     CoroutineId Start(Behaviour& owner, Routine routine);
     void Stop(CoroutineId id);
-    void StopAll(const Behaviour& owner);
+    void StopAll(Behaviour& owner);
     // Runs a pending first step (used when a routine awaits a nested one).
     bool RunNested(CoroutineRecord& record, Routine::Handle child);
 
@@ -91,6 +95,7 @@ private:
     void Resume(CoroutineId id);
     void Step(CoroutineRecord& r);
     void Finish(CoroutineRecord& r);
+    void Unlink(CoroutineRecord& r);
 
     Heap game_, real_;
     std::vector<Call> calls_;

@@ -8,7 +8,11 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+uint64_t g_servicesStamp = 0;
+}  // namespace
+
+uint64_t World::NextServicesStamp() {
+    return ++g_servicesStamp;
 }
 
 World::World(std::unique_ptr<FrameClock> frameClock)
@@ -19,7 +23,7 @@ World::World(std::unique_ptr<FrameClock> frameClock)
     persistentScene_ = std::make_unique<Scene>();
     persistentScene_->name = "DontDestroyOnLoad";
     utc_.SetElapsedSource([this] { return time_.unscaledTime; });
-    g_current = this;
+    current_ = this;
 }
 
 World::~World() {
@@ -27,26 +31,20 @@ World::~World() {
     MakeCurrent();
     for (auto* scene : {activeScene_.get(), persistentScene_.get()}) {
         for (auto& s : systems_) s->SceneUnloading(*this, *scene);
-        for (auto& root : scene->roots) DestroyHooks(*root);
+        for (size_t i = 0; i < scene->roots.size(); ++i) DestroyHooks(*scene->roots.at(i));
     }
-    activeScene_->roots.clear();
-    persistentScene_->roots.clear();
+    activeScene_->roots.Clear();
+    persistentScene_->roots.Clear();
     scheduler_.Clear();
     asyncLoads_.clear();
     systems_.clear();
     services_.clear();
-    if (g_current == this) g_current = nullptr;
+    servicesStamp_ = NextServicesStamp();
+    if (current_ == this) current_ = nullptr;
 }
 
-World& World::Current() {
-    if (!g_current) throw std::logic_error("no World is running");
-    return *g_current;
-}
-World* World::CurrentOrNull() {
-    return g_current;
-}
-void World::MakeCurrent() {
-    g_current = this;
+void World::NoWorldRunning() {
+    throw std::logic_error("no World is running");
 }
 
 void World::SetFrameClock(std::unique_ptr<FrameClock> clock) {
@@ -64,6 +62,68 @@ void World::Call(Behaviour& b, const char* hook, F&& f) {
     }
 }
 
+// One phase over the behaviours that take part, in creation order. One that joins during the
+// phase is visited in it if it comes after the one being called, as a walk over every behaviour
+// in creation order would find it; one that leaves is passed over.
+template <class F>
+void World::Visit(const char* hook, F&& f) {
+    SettleVisits();
+    for (size_t i = 0; i < visited_.size();) {
+        Behaviour* b = visited_[i].b;
+        if (!b || !b->live_ || !b->started_) {
+            ++i;
+            continue;
+        }
+        const uint64_t order = visited_[i].order;
+        Call(*b, hook, [&] { f(*b); });
+        if (joining_.empty()) {
+            ++i;
+            continue;
+        }
+        SettleVisits();
+        i = static_cast<size_t>(std::upper_bound(visited_.begin(), visited_.end(), order,
+                                                 [](uint64_t o, const Visited& v) { return o < v.order; }) -
+                                visited_.begin());
+    }
+}
+
+void World::TakePart(Behaviour& b) {
+    if (b.visits_ != Behaviour::Visits::No) return;
+    b.visits_ = Behaviour::Visits::Joining;
+    b.joinSlot_ = joining_.size();
+    joining_.push_back(&b);
+}
+
+void World::SettleVisits() {
+    if (joining_.empty() && !visitsLeft_) return;
+    auto takesPart = [](const Behaviour* b) { return b && b->live_ && b->started_; };
+    size_t kept = 0;
+    for (Visited& v : visited_) {
+        if (takesPart(v.b))
+            visited_[kept++] = v;
+        else if (v.b)
+            v.b->visits_ = Behaviour::Visits::No;
+    }
+    visited_.resize(kept);
+    visitsLeft_ = false;
+    if (joining_.empty()) return;
+    for (Behaviour* b : joining_) {
+        if (!b) continue;
+        if (takesPart(b)) {
+            b->visits_ = Behaviour::Visits::Listed;
+            visited_.push_back({b->order_, b});
+        } else {
+            b->visits_ = Behaviour::Visits::No;
+        }
+    }
+    joining_.clear();
+    auto byOrder = [](const Visited& a, const Visited& b) { return a.order < b.order; };
+    const auto mid = visited_.begin() + static_cast<std::ptrdiff_t>(kept);
+    std::sort(mid, visited_.end(), byOrder);
+    if (kept > 0 && mid != visited_.end() && mid->order < (mid - 1)->order)
+        std::inplace_merge(visited_.begin(), mid, visited_.end(), byOrder);
+}
+
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
@@ -72,11 +132,11 @@ GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
-        parent->children_.push_back(std::move(obj));
+        parent->children_.Add(std::move(obj));
     } else {
         Scene* scene = buildingScene_ ? buildingScene_ : activeScene_.get();
         raw->scene_ = scene;
-        scene->roots.push_back(std::move(obj));
+        scene->roots.Add(std::move(obj));
     }
     if (buildDepth_ > 0) toWake_.emplace_back(raw);
     return raw;
@@ -99,13 +159,12 @@ void World::DontDestroyOnLoad(GameObject* obj) {
     while (obj->parent_) obj = obj->parent_;
     Scene* from = obj->scene_;
     if (from == persistentScene_.get()) return;
-    auto it = std::find_if(from->roots.begin(), from->roots.end(), [&](auto& p) { return p.get() == obj; });
-    if (it == from->roots.end()) return;
-    persistentScene_->roots.push_back(std::move(*it));
-    from->roots.erase(it);
+    std::unique_ptr<GameObject> kept = from->roots.Take(*obj);
+    if (!kept) return;
+    persistentScene_->roots.Add(std::move(kept));
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         o.scene_ = persistentScene_.get();
-        for (auto& c : o.children_) mark(*c);
+        for (auto& c : o.children_.items()) mark(*c);
     };
     mark(*obj);
 }
@@ -136,8 +195,8 @@ Behaviour* World::FindBehaviourByTypeName(std::string_view typeName) const {
 
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> out;
-    for (auto& r : persistentScene_->roots) out.push_back(r.get());
-    for (auto& r : activeScene_->roots) out.push_back(r.get());
+    for (auto& r : persistentScene_->roots.items()) out.push_back(r.get());
+    for (auto& r : activeScene_->roots.items()) out.push_back(r.get());
     return out;
 }
 
@@ -145,7 +204,7 @@ GameObject* World::FindObject(const std::string& name) const {
     std::function<GameObject*(GameObject&)> find = [&](GameObject& o) -> GameObject* {
         if (!o.activeSelf()) return nullptr;
         if (o.name() == name) return &o;
-        for (auto& c : o.children_)
+        for (auto& c : o.children_.items())
             if (auto* f = find(*c)) return f;
         return nullptr;
     };
@@ -160,6 +219,7 @@ void World::OnComponentAdded(GameObject& obj, Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) return;
     b->slot_ = behaviours_.size();
+    b->order_ = nextOrder_++;
     behaviours_.push_back(b);
     if (buildDepth_ > 0) {
         toWake_.emplace_back(&obj);
@@ -187,7 +247,7 @@ void World::Wake(GameObject& obj) {
         }
     }
     for (size_t i = 0; i < obj.children_.size(); ++i) {
-        GameObject& child = *obj.children_[i];
+        GameObject& child = *obj.children_.at(i);
         if (child.activeSelf_) Wake(child);
         if (!obj.activeInHierarchy()) return;
     }
@@ -195,6 +255,7 @@ void World::Wake(GameObject& obj) {
 
 void World::EnableHooks(Behaviour& b) {
     b.live_ = true;
+    if (b.started_) TakePart(b);
     Call(b, "OnEnable", [&] { b.OnEnable(); });
     if (b.live_ && !b.started_ && !b.pendingStart_) {
         b.pendingStart_ = true;
@@ -204,6 +265,7 @@ void World::EnableHooks(Behaviour& b) {
 
 void World::DisableHooks(Behaviour& b) {
     b.live_ = false;
+    visitsLeft_ = true;
     scheduler_.StopAll(b);
     Call(b, "OnDisable", [&] { b.OnDisable(); });
 }
@@ -219,7 +281,7 @@ void World::OnDeactivated(GameObject& obj) {
     for (size_t i = 0; i < obj.components_.size(); ++i)
         if (auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get()); b && b->live_) DisableHooks(*b);
     for (size_t i = 0; i < obj.children_.size(); ++i)
-        if (obj.children_[i]->activeSelf_) OnDeactivated(*obj.children_[i]);
+        if (GameObject& child = *obj.children_.at(i); child.activeSelf_) OnDeactivated(child);
 }
 
 void World::OnBehaviourEnabled(Behaviour& b, bool on) {
@@ -228,6 +290,7 @@ void World::OnBehaviourEnabled(Behaviour& b, bool on) {
         if (!b.live_ && b.gameObject().activeInHierarchy()) EnableHooks(b);
     } else if (b.live_) {
         b.live_ = false;
+        visitsLeft_ = true;
         Call(b, "OnDisable", [&] { b.OnDisable(); });
     }
 }
@@ -237,12 +300,21 @@ void World::OnBehaviourGone(Behaviour& b) {
         behaviours_[b.slot_] = nullptr;
         slotsDirty_ = true;
     }
+    if (b.visits_ == Behaviour::Visits::Joining) {
+        joining_[b.joinSlot_] = nullptr;
+    } else if (b.visits_ == Behaviour::Visits::Listed) {
+        auto it = std::lower_bound(visited_.begin(), visited_.end(), b.order_,
+                                   [](const Visited& v, uint64_t o) { return v.order < o; });
+        if (it != visited_.end() && it->b == &b) it->b = nullptr;
+        visitsLeft_ = true;
+    }
+    b.visits_ = Behaviour::Visits::No;
     scheduler_.StopAll(b);
 }
 
 void World::DestroyHooks(GameObject& obj) {
     obj.destroying_ = true;
-    for (size_t i = 0; i < obj.children_.size(); ++i) DestroyHooks(*obj.children_[i]);
+    for (size_t i = 0; i < obj.children_.size(); ++i) DestroyHooks(*obj.children_.at(i));
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         auto* b = dynamic_cast<Behaviour*>(obj.components_[i].get());
         if (!b || b->destroyed_) continue;
@@ -256,12 +328,8 @@ void World::DestroyHooks(GameObject& obj) {
 void World::DestroyNow(GameObject& obj) {
     DestroyHooks(obj);
     auto& siblings = obj.parent_ ? obj.parent_->children_ : obj.scene_->roots;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &obj; });
-    if (it != siblings.end()) {
-        std::unique_ptr<GameObject> doomed = std::move(*it);
-        siblings.erase(it);
-        doomed.reset();
-    }
+    std::unique_ptr<GameObject> doomed = siblings.Take(obj);
+    doomed.reset();
 }
 
 // ---------------------------------------------------------------- physics events
@@ -305,6 +373,7 @@ void World::RunStarts() {
             b->pendingStart_ = false;
             if (b->started_ || !b->live_) continue;  // a disabled one starts when enabled again
             b->started_ = true;
+            TakePart(*b);
             Call(*b, "Start", [&] { b->Start(); });
         }
     }
@@ -316,10 +385,7 @@ void World::FixedSteps() {
     while (time_.fixedAccumulator + 1e-9 >= step) {
         time_.fixedAccumulator -= step;
         time_.inFixedStep = true;
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b && b->live_ && b->started_) Call(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
-        }
+        Visit("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
         time_.fixedTime += step;
         time_.inFixedStep = false;
@@ -339,16 +405,10 @@ void World::Frame() {
     RunStarts();
     FixedSteps();
     RunStarts();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) Call(*b, "Update", [&] { b->Update(); });
-    }
+    Visit("Update", [](Behaviour& b) { b.Update(); });
     scheduler_.SetNow(time_.time, time_.unscaledTime, time_.frameCount);
     scheduler_.RunDue();
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) Call(*b, "LateUpdate", [&] { b->LateUpdate(); });
-    }
+    Visit("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
         try {
             frameHooks_[i]();
@@ -481,8 +541,8 @@ void World::LoadSceneNow(int buildIndex) {
 void World::ReplaceScene(int buildIndex) {
     MakeCurrent();
     for (auto& s : systems_) s->SceneUnloading(*this, *activeScene_);
-    for (auto& root : activeScene_->roots) DestroyHooks(*root);
-    activeScene_->roots.clear();
+    for (size_t i = 0; i < activeScene_->roots.size(); ++i) DestroyHooks(*activeScene_->roots.at(i));
+    activeScene_->roots.Clear();
     pendingStarts_.erase(
         std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](auto& r) { return !r; }),
         pendingStarts_.end());

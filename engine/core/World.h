@@ -40,9 +40,12 @@ public:
     World& operator=(const World&) = delete;
 
     // The World the static accessors (Time, SceneManager, Random, ...) read.
-    static World& Current();
-    static World* CurrentOrNull();
-    void MakeCurrent();
+    static World& Current() {
+        if (!current_) NoWorldRunning();
+        return *current_;
+    }
+    static World* CurrentOrNull() { return current_; }
+    void MakeCurrent() { current_ = this; }
 
     void Frame();
     bool quitRequested() const { return quit_; }
@@ -135,12 +138,16 @@ public:
     template <class T>
     void SetService(std::shared_ptr<T> service) {
         services_[std::type_index(typeid(T))] = std::move(service);
+        servicesStamp_ = NextServicesStamp();
     }
     template <class T>
     T* GetService() const {
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
+    // Changes whenever a service is set and is never the same for two Worlds, so a service found
+    // once can be kept for as long as the current World's stamp stays the same.
+    uint64_t servicesStamp() const { return servicesStamp_; }
 
     // Per-frame callbacks outside any object (the scenario runner, the ad executor).
     void AddFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
@@ -161,6 +168,10 @@ private:
     void FixedSteps();
     template <class F>
     void Call(Behaviour& b, const char* hook, F&& f);
+    template <class F>
+    void Visit(const char* hook, F&& f);
+    void TakePart(Behaviour& b);
+    void SettleVisits();
     void Wake(GameObject& obj);
     void EnableHooks(Behaviour& b);
     void DisableHooks(Behaviour& b);
@@ -169,7 +180,11 @@ private:
     void EndFrame();
     void ReplaceScene(int buildIndex);
     void AdvanceAsyncLoads();
-    std::vector<std::unique_ptr<GameObject>>& RootsOf(Scene& s) { return s.roots; }
+    static uint64_t NextServicesStamp();
+    [[noreturn]] static void NoWorldRunning();
+
+    // Inline, as every static accessor (Time, Prefs, ...) reads it.
+    static inline World* current_ = nullptr;
 
     TimeState time_;
     Scheduler scheduler_;
@@ -178,6 +193,7 @@ private:
     std::unique_ptr<FrameClock> frameClock_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    uint64_t servicesStamp_ = NextServicesStamp();
     std::vector<std::function<void()>> frameHooks_;
 
     std::vector<SceneEntry> sceneEntries_;
@@ -190,6 +206,17 @@ private:
 
     std::vector<Behaviour*> behaviours_;  // creation order; null slots are compacted at frame end
     bool slotsDirty_ = false;
+    uint64_t nextOrder_ = 0;
+    // The behaviours the phases visit: live and started, by creation order, so a frame costs what
+    // takes part in it and not what lies dormant. Entries of ones that left stay until the list
+    // settles (null once destroyed); ones that join wait beside it, in any order, until then.
+    struct Visited {
+        uint64_t order;
+        Behaviour* b;
+    };
+    std::vector<Visited> visited_;
+    std::vector<Behaviour*> joining_;
+    bool visitsLeft_ = false;
     std::vector<Ref<Behaviour>> pendingStarts_;
     std::vector<Ref<GameObject>> toWake_;
     std::vector<Ref<GameObject>> toDestroy_;

@@ -17,6 +17,8 @@ public:
     virtual ~KeyValueStore() = default;
 
     virtual std::optional<Value> Get(std::string_view key) const = 0;
+    // The value itself, not a copy, or null when absent; valid until the next change.
+    virtual const Value* Find(std::string_view key) const = 0;
     // Both return false when the change could not be made permanent and lives in memory only,
     // for this run; reads see it either way.
     virtual bool Set(std::string_view key, Value value) = 0;

@@ -17,7 +17,7 @@ public:
     std::vector<std::string> Keys() const override;
     bool persistent() const override { return false; }
 
-    const Value* Find(std::string_view key) const;
+    const Value* Find(std::string_view key) const override;
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     void Clear() { values_.clear(); }
     size_t size() const { return values_.size(); }

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "engine/core/World.h"
 #include "engine/prefs/MemoryStore.h"
 
 namespace engine {
@@ -11,21 +10,13 @@ PlayerPrefs::PlayerPrefs(std::shared_ptr<KeyValueStore> store) : store_(std::mov
     if (!store_) throw std::invalid_argument("PlayerPrefs needs a store");
 }
 
-std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    const auto v = store_->Get(key);
-    if (v)
-        if (const auto* i = std::get_if<std::int32_t>(&*v)) return *i;
-    return defaultValue;
-}
-
 void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
     store_->Set(key, value);
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto v = store_->Get(key);
-    if (v)
-        if (auto* s = std::get_if<std::string>(&*v)) return std::move(*s);
+    if (const auto* v = store_->Find(key))
+        if (const auto* s = std::get_if<std::string>(v)) return *s;
     return std::string(defaultValue);
 }
 
@@ -38,14 +29,19 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 }
 
 bool PlayerPrefs::HasKey(std::string_view key) const {
-    return store_->Get(key).has_value();
+    return store_->Find(key) != nullptr;
 }
 
-PlayerPrefs& PlayerPrefs::Current() {
+PlayerPrefs& PlayerPrefs::FindService() {
     World& world = World::Current();
-    if (auto* prefs = world.GetService<PlayerPrefs>()) return *prefs;
-    auto prefs = std::make_shared<PlayerPrefs>(std::make_shared<MemoryStore>());
-    world.SetService(prefs);
+    PlayerPrefs* prefs = world.GetService<PlayerPrefs>();
+    if (!prefs) {
+        auto made = std::make_shared<PlayerPrefs>(std::make_shared<MemoryStore>());
+        world.SetService(made);
+        prefs = made.get();
+    }
+    found_ = prefs;
+    foundStamp_ = world.servicesStamp();
     return *prefs;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/World.h"
 #include "engine/prefs/KeyValueStore.h"
 
 namespace engine {
@@ -14,7 +15,11 @@ class PlayerPrefs {
 public:
     explicit PlayerPrefs(std::shared_ptr<KeyValueStore> store);
 
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const {
+        if (const auto* v = store_->Find(key))
+            if (const auto* i = std::get_if<std::int32_t>(v)) return *i;
+        return defaultValue;
+    }
     void SetInt(std::string_view key, std::int32_t value);
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetString(std::string_view key, std::string_view value);
@@ -38,9 +43,19 @@ public:
 
     // The service of World::Current(); a World without one gets one over a MemoryStore.
     // Throws, as World::Current() does, when no World is running.
-    static PlayerPrefs& Current();
+    static PlayerPrefs& Current() {
+        const World& world = World::Current();
+        // game code reads saved values every frame, and a lookup by type costs more than the read
+        if (world.servicesStamp() == foundStamp_) return *found_;
+        return FindService();
+    }
 
 private:
+    static PlayerPrefs& FindService();
+    // the service last found, and the services stamp of its World then
+    static inline PlayerPrefs* found_ = nullptr;
+    static inline uint64_t foundStamp_ = 0;
+
     std::shared_ptr<KeyValueStore> store_;
 };
 

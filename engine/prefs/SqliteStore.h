@@ -36,6 +36,7 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     std::optional<Value> Get(std::string_view key) const override { return cache_.Get(key); }
+    const Value* Find(std::string_view key) const override { return cache_.Find(key); }
     bool Set(std::string_view key, Value value) override;
     bool Delete(std::string_view key) override;
     std::vector<std::string> Keys() const override { return cache_.Keys(); }

@@ -171,3 +171,95 @@ TEST(Scheduler, ManyPendingStepsFireInDueOrder) {
     t.Advance(0.55);
     EXPECT_EQ(b->pings, 1000);
 }
+
+namespace {
+
+// Routines that note when they end; one may take its own object with it on the way.
+class Worker : public Behaviour {
+public:
+    explicit Worker(std::vector<std::string>& log) : log_(log) {}
+    bool waitFromStart = false;
+    void Start() override {
+        if (waitFromStart) StartCoroutine(Wait("started", 1));
+    }
+    Routine Wait(std::string tag, double s) {
+        co_await WaitForSeconds{s};
+        log_.push_back(tag);
+    }
+    // Nothing of the behaviour may be read after the object goes.
+    static Routine DestroyOwnObject(World& w, GameObject* self, std::vector<std::string>& log) {
+        co_await NextFrame{};
+        w.DestroyImmediate(self);
+        log.push_back("destroyed");
+        co_await NextFrame{};
+        log.push_back("resumed after destruction");
+    }
+    Routine DeactivateItself() {
+        co_await NextFrame{};
+        gameObject().SetActive(false);
+        co_await NextFrame{};
+        log_.push_back("resumed after deactivating");
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+}  // namespace
+
+TEST(Scheduler, RoutinesEndWithTheirOwnObjectOnly) {
+    std::vector<std::string> log;
+    TestWorld t;
+    std::vector<Worker*> w;
+    for (int i = 0; i < 3; ++i) {
+        w.push_back(t.Create("w" + std::to_string(i))->AddComponent<Worker>(log));
+        for (int k = 0; k < 2; ++k)
+            w[i]->StartCoroutine(w[i]->Wait(std::to_string(i) + "." + std::to_string(k), 0.5));
+    }
+    EXPECT_EQ(t->scheduler().coroutineCount(), 6u);
+    w[0]->setEnabled(false);  // a disabled behaviour's routines go on
+    EXPECT_EQ(t->scheduler().coroutineCount(), 6u);
+    w[1]->gameObject().SetActive(false);
+    EXPECT_EQ(t->scheduler().coroutineCount(), 4u);
+    t->DestroyImmediate(&w[2]->gameObject());
+    EXPECT_EQ(t->scheduler().coroutineCount(), 2u);
+    w[1]->gameObject().SetActive(true);
+    w[1]->StartCoroutine(w[1]->Wait("1.again", 0.6));
+    t.Advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"0.0", "0.1", "1.again"}));
+    EXPECT_EQ(t->scheduler().coroutineCount(), 0u);
+}
+
+TEST(Scheduler, ARoutineMayDestroyOrDeactivateItsOwnObject) {
+    std::vector<std::string> log;
+    TestWorld t;
+    GameObject* doomed = t.Create("doomed");
+    auto* d = doomed->AddComponent<Worker>(log);
+    d->StartCoroutine(d->Wait("doomed waited", 0.5));
+    d->StartCoroutine(Worker::DestroyOwnObject(t.world(), doomed, log));
+    auto* off = t.Create("off")->AddComponent<Worker>(log);
+    off->StartCoroutine(off->DeactivateItself());
+    auto* other = t.Create("other")->AddComponent<Worker>(log);
+    other->StartCoroutine(other->Wait("other waited", 0.5));
+    t.Advance(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroyed", "other waited"}));
+    EXPECT_EQ(t->scheduler().coroutineCount(), 0u);
+}
+
+TEST(Scheduler, LeavingASceneEndsTheRoutinesOfAllItsBehaviours) {
+    std::vector<std::string> log;
+    TestWorld t;
+    t->RegisterScene({"busy", [&log](World& w) {
+                          for (int i = 0; i < 200; ++i) {
+                              w.CreateObject("o")->AddComponent<Worker>(log)->waitFromStart = true;
+                          }
+                      }});
+    t->RegisterScene({"empty", [](World&) {}});
+    t->LoadSceneNow(0);
+    t.Frame();
+    EXPECT_EQ(t->scheduler().coroutineCount(), 200u);
+    t->LoadSceneNow(1);
+    EXPECT_EQ(t->scheduler().coroutineCount(), 0u);
+    t.Advance(2);
+    EXPECT_TRUE(log.empty());
+}

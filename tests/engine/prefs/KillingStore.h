@@ -28,6 +28,7 @@ public:
     int changes() const { return changes_; }
 
     std::optional<Value> Get(std::string_view key) const override { return inner_->Get(key); }
+    const Value* Find(std::string_view key) const override { return inner_->Find(key); }
     bool Set(std::string_view key, Value value) override {
         Change();
         return inner_->Set(key, std::move(value));

@@ -76,3 +76,32 @@ TEST(PlayerPrefs, OverAnOpenedSqliteStoreValuesSurviveReopen) {
     EXPECT_EQ(p.GetInt("Level"), 2);
     EXPECT_EQ(p.GetString("lastClaimedTime"), "x");
 }
+
+TEST(PlayerPrefs, FollowsTheCurrentWorldAndItsLatestService) {
+    auto withLevel = [](int32_t level) {
+        auto p = std::make_shared<PlayerPrefs>(std::make_shared<MemoryStore>());
+        p->SetInt("Level", level);
+        return p;
+    };
+    World first, second;
+    first.SetService(withLevel(1));
+    second.SetService(withLevel(2));
+    first.MakeCurrent();
+    EXPECT_EQ(Prefs().GetInt("Level"), 1);
+    second.MakeCurrent();
+    EXPECT_EQ(Prefs().GetInt("Level"), 2);
+    second.SetService(withLevel(3));
+    EXPECT_EQ(Prefs().GetInt("Level"), 3);
+    first.MakeCurrent();
+    EXPECT_EQ(Prefs().GetInt("Level"), 1);
+    first.SetService(std::shared_ptr<PlayerPrefs>());  // none: the next read makes one over memory
+    EXPECT_FALSE(Prefs().HasKey("Level"));
+    EXPECT_EQ(&Prefs(), first.GetService<PlayerPrefs>());
+    // worlds made one after another in the same place each read their own
+    for (int32_t level = 4; level < 7; ++level) {
+        auto w = std::make_unique<World>();
+        w->SetService(withLevel(level));
+        EXPECT_EQ(Prefs().GetInt("Level"), level);
+    }
+    EXPECT_THROW(Prefs(), std::logic_error);
+}
