@@ -212,7 +212,7 @@ TEST(Scheduler, RoutinesEndWithTheirOwnObjectOnly) {
     TestWorld t;
     std::vector<Worker*> w;
     for (int i = 0; i < 3; ++i) {
-        w.push_back(t.Create("w" + std::to_string(i))->AddComponent<Worker>(log));
+        w.push_back(t.Create(std::string("w") + std::to_string(i))->AddComponent<Worker>(log));
         for (int k = 0; k < 2; ++k)
             w[i]->StartCoroutine(w[i]->Wait(std::to_string(i) + "." + std::to_string(k), 0.5));
     }
