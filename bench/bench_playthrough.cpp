@@ -116,7 +116,7 @@ struct LevelShapes {
 
 Vec3 LossyScale(const engine::GameObject& o) {
     Vec3 s{1, 1, 1};
-    for (const engine::GameObject* g = &o; g; g = g->parent()) s *= g->transform().localScale;
+    for (const engine::GameObject* g = &o; g; g = g->parent()) s = s * g->transform().localScale;
     return s;
 }
 

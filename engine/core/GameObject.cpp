@@ -63,6 +63,7 @@ void GameObject::SetParent(GameObject* newParent) {
         for (auto& c : o->children_) stack.push_back(c.get());
     }
     (newParent ? newParent->children_ : scene->roots).push_back(std::move(self));
+    transform_.MarkChanged();  // the same local layout under another parent
     const bool now = activeInHierarchy();
     if (!was && now)
         world_.OnActivated(*this);
