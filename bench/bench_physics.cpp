@@ -86,7 +86,8 @@ BENCHMARK(BM_HeadlessFrame60)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Re
 // A field of still boxes (solid or triggers) in a square grid, 4 m apart, and one awake 1 m box
 // resting on the first of them or, among triggers, on a ground slab inside the first one. Bare
 // Bullet gets the same shapes the way its own samples add them: static rigid bodies (mass 0),
-// triggers with no contact response, read back from the contact manifolds after each step.
+// triggers with no contact response, read back from the contact manifolds after each step; its
+// world leaves sleeping bounds alone, as the engine's does.
 
 constexpr float kSpacing = 4;
 const Vec3 kStill{2, 1, 2};
@@ -153,6 +154,7 @@ struct BareField {
 
     BareField(int count, bool triggers) {
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
+        world.setForceUpdateAllAabbs(false);  // as the engine sets its world: still bodies keep their bounds
         for (int i = 0; i < count; ++i) Add(kStill, GridAt(i, count), 0, triggers);
         float top = kStill.y / 2;
         if (triggers) {

@@ -193,6 +193,7 @@ struct BareLevel {
 
     explicit BareLevel(const LevelShapes& shapes_) : s(shapes_) {
         world.setGravity(btVector3(0, btScalar(-9.81), 0));
+        world.setForceUpdateAllAabbs(false);  // as the engine sets its world: still bodies keep their bounds
         for (const Box& b : s.road) {
             shapes.push_back(std::make_unique<btBoxShape>(engine::ToBt(glm::abs(b.size) * 0.5f)));
             btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());

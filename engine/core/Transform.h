@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/Math.h"
 
@@ -17,41 +18,75 @@ protected:
     ~TransformWatcher() = default;
 };
 
-// One local value of a transform. It reads as the value itself; assigning a new one counts as a
-// change of the transform. Assign whole values: a component written on its own
-// (localPosition.x = 1) is not counted.
-template <class T>
-class TransformValue : public T {
+// Told that one of its watched values was assigned.
+class ValueOwner {
 public:
-    TransformValue(Transform& owner, const T& value) : T(value), owner_(&owner) {}
-    TransformValue(const TransformValue&) = delete;
-    TransformValue& operator=(const TransformValue& other) { return *this = static_cast<const T&>(other); }
-    TransformValue& operator=(const T& value);
+    virtual void ValueChanged() = 0;
+
+protected:
+    ~ValueOwner() = default;
+};
+
+// A value the engine must see change (a transform's local values, a collider's settings). It reads
+// as the value itself, and every assignment tells its owner. Assign whole values: a component
+// written on its own (localPosition.x = 1) goes unseen.
+template <class T, bool = std::is_class_v<T>>
+class Watched;
+
+template <class T>
+class Watched<T, true> : public T {
+public:
+    Watched(ValueOwner& owner, const T& value) : T(value), owner_(&owner) {}
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched& other) { return *this = static_cast<const T&>(other); }
+    Watched& operator=(const T& value) {
+        T::operator=(value);
+        owner_->ValueChanged();
+        return *this;
+    }
     template <class U>
-    TransformValue& operator+=(const U& u) {
+    Watched& operator+=(const U& u) {
         return *this = T(static_cast<const T&>(*this) + u);
     }
     template <class U>
-    TransformValue& operator-=(const U& u) {
+    Watched& operator-=(const U& u) {
         return *this = T(static_cast<const T&>(*this) - u);
     }
     template <class U>
-    TransformValue& operator*=(const U& u) {
+    Watched& operator*=(const U& u) {
         return *this = T(static_cast<const T&>(*this) * u);
     }
     template <class U>
-    TransformValue& operator/=(const U& u) {
+    Watched& operator/=(const U& u) {
         return *this = T(static_cast<const T&>(*this) / u);
     }
-    TransformValue& operator++() = delete;
-    TransformValue& operator--() = delete;
+    Watched& operator++() = delete;
+    Watched& operator--() = delete;
 
 private:
-    Transform* owner_;
+    ValueOwner* owner_;
+};
+
+template <class T>
+class Watched<T, false> {
+public:
+    Watched(ValueOwner& owner, T value) : value_(value), owner_(&owner) {}
+    Watched(const Watched&) = delete;
+    Watched& operator=(const Watched& other) { return *this = other.value_; }
+    Watched& operator=(T value) {
+        value_ = value;
+        owner_->ValueChanged();
+        return *this;
+    }
+    operator T() const { return value_; }
+
+private:
+    T value_;
+    ValueOwner* owner_;
 };
 
 // Position, rotation and scale of an object relative to its parent.
-class Transform {
+class Transform : public ValueOwner {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
@@ -62,9 +97,9 @@ public:
     size_t childCount() const;
     Transform* GetChild(size_t index) const;
 
-    TransformValue<Vec3> localPosition{*this, Vec3(0, 0, 0)};
-    TransformValue<Quat> localRotation{*this, Quat(1, 0, 0, 0)};
-    TransformValue<Vec3> localScale{*this, Vec3(1, 1, 1)};
+    Watched<Vec3> localPosition{*this, Vec3(0, 0, 0)};
+    Watched<Quat> localRotation{*this, Quat(1, 0, 0, 0)};
+    Watched<Vec3> localScale{*this, Vec3(1, 1, 1)};
 
     Vec3 position() const;
     void setPosition(const Vec3& world);
@@ -102,17 +137,12 @@ public:
         }
     }
 
+    void ValueChanged() override { MarkChanged(); }
+
 private:
     GameObject& owner_;
     uint64_t changes_ = 0;
     TransformWatcher* watcher_ = nullptr;
 };
-
-template <class T>
-TransformValue<T>& TransformValue<T>::operator=(const T& value) {
-    T::operator=(value);
-    owner_->MarkChanged();
-    return *this;
-}
 
 }  // namespace engine

@@ -78,14 +78,15 @@ struct PhysicsSystem::Impl : TransformWatcher {
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // child shapes a compound may still use
 
     // Static and trigger colliders on no rigidbody are read again only when told to: their objects
-    // and those above them are watched, and a change names the object; a collider's own values
-    // (centre, trigger flag, shape) are compared every step.
-    std::vector<Ref<GameObject>> moved;   // objects that changed since the last step
-    std::vector<ColliderRec*> touched;    // colliders to read again
-    std::vector<ColliderRec*> followers;  // triggers on rigidbodies, read after every step
-    btDbvt stillTriggers;                 // triggers on no rigidbody, by their bounds
-    std::vector<GameObject*> walk;        // scratch: the objects below one that moved
-    size_t reread = 0;                    // colliders the last step read again
+    // and those above them are watched, and a change names the object; the colliders tell of
+    // their own changes. Colliders on rigidbodies are read with them every step.
+    std::vector<Ref<GameObject>> moved;     // objects that changed since the last step
+    std::vector<ColliderRec*> touched;      // colliders to read again
+    std::vector<ColliderRec*> followers;    // triggers on rigidbodies, read after every step
+    std::vector<ColliderRec*> unsimulated;  // not simulated as they stand; a new parent may change that
+    btDbvt stillTriggers;                   // triggers on no rigidbody, by their bounds
+    std::vector<GameObject*> walk;          // scratch: the objects below one that moved
+    size_t reread = 0;                      // colliders the last step read again
     uint64_t nextId = 1;
     uint64_t steps = 0;
     bool dirty = false;
@@ -136,6 +137,8 @@ struct PhysicsSystem::Impl : TransformWatcher {
     void SyncMoved();
     void SyncFollowers();
     void Compact();
+    void List(ColliderRec& c);  // as of no kind
+    void Unlist(ColliderRec& c);
 
     // PhysicsQueries.cpp: ray casts.
     bool CastRay(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,

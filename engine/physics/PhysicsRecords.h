@@ -1,5 +1,6 @@
 #pragma once
 // The physics system's bookkeeping, shared by its translation units only.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,8 @@ struct ColliderRec : Tagged {
     const GameObject* parentSeen = nullptr;  // to notice reparenting
     bool trigger = false;
     bool warned = false;
-    bool touched = false;  // waiting for its pose or shape to be read again
+    bool touched = false;             // waiting for its pose or shape to be read again
+    size_t unsimulatedAt = SIZE_MAX;  // in the system's list of colliders of no kind
     ShapeSource source;
     ShapeStamp built;      // what the current shape was built from
     Vec3 center{0, 0, 0};  // the collider's centre when the pose was read (Static, Trigger)

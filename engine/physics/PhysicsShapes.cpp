@@ -28,6 +28,7 @@ std::pair<Kind, BodyRec*> PhysicsSystem::Impl::Decide(const ColliderRec& c) cons
 void PhysicsSystem::Impl::Attach(ColliderRec& c, Kind kind, BodyRec* body) {
     c.kind = kind;
     c.body = body;
+    if (kind != Kind::None) Unlist(c);
     switch (kind) {
         case Kind::Static:
             BuildStandalone(c, true);
@@ -112,23 +113,19 @@ void PhysicsSystem::Impl::Forget(ColliderRec& c) {
     c.triangles.reset();
     c.kind = Kind::None;
     c.body = nullptr;
+    List(c);
 }
 
-// Values of the colliders themselves, which nothing announces. A new parent of a static or
-// trigger collider's object is heard of through the watch.
+// A new parent of a static or trigger collider's object is heard of through the watch; the others
+// are few and looked at every step.
 void PhysicsSystem::Impl::PollStructure() {
-    for (auto& cp : colliders) {
-        ColliderRec* c = cp.get();
-        if (!c) continue;
-        const PhysicsCollider& col = *c->col;
-        if (col.isTrigger != c->trigger) {
-            dirty = true;
-        } else if (Standalone(*c)) {
-            if (col.center != c->center || ShapeChanged(*c)) Touch(*c);
-        } else if (col.gameObject().parent() != c->parentSeen) {
-            dirty = true;
-        }
-    }
+    auto moved = [this](const ColliderRec* c) {
+        if (c->col->gameObject().parent() != c->parentSeen) dirty = true;
+    };
+    for (auto& b : bodies)
+        for (const ColliderRec* c : b->children) moved(c);
+    for (const ColliderRec* c : followers) moved(c);
+    for (const ColliderRec* c : unsimulated) moved(c);
 }
 
 // Applies registrations and structure changes; never while Bullet steps.
@@ -242,6 +239,21 @@ void PhysicsSystem::Impl::SyncFollowers() {
     for (ColliderRec* c : followers) Sync(*c);
 }
 
+void PhysicsSystem::Impl::List(ColliderRec& c) {
+    if (c.unsimulatedAt != SIZE_MAX) return;
+    c.unsimulatedAt = unsimulated.size();
+    unsimulated.push_back(&c);
+}
+
+void PhysicsSystem::Impl::Unlist(ColliderRec& c) {
+    if (c.unsimulatedAt == SIZE_MAX) return;
+    ColliderRec* last = unsimulated.back();
+    unsimulated[c.unsimulatedAt] = last;
+    last->unsimulatedAt = c.unsimulatedAt;
+    unsimulated.pop_back();
+    c.unsimulatedAt = SIZE_MAX;
+}
+
 void PhysicsSystem::Impl::Compact() {
     if (holes == 0) return;
     colliders.erase(std::remove(colliders.begin(), colliders.end(), nullptr), colliders.end());
@@ -272,8 +284,18 @@ void PhysicsSystem::Register(PhysicsCollider& collider) {
     rec->slot = impl_->colliders.size();
     collider.rec_ = rec.get();
     collider.system_ = this;
+    impl_->List(*rec);
     impl_->colliders.push_back(std::move(rec));
     impl_->dirty = true;
+}
+
+void PhysicsSystem::Changed(PhysicsCollider& collider) {
+    auto* c = static_cast<ColliderRec*>(collider.rec_);
+    if (!c) return;
+    if (collider.isTrigger != c->trigger)
+        impl_->dirty = true;
+    else if (Standalone(*c))
+        impl_->Touch(*c);
 }
 
 void PhysicsSystem::Unregister(PhysicsCollider& collider) {
@@ -284,6 +306,7 @@ void PhysicsSystem::Unregister(PhysicsCollider& collider) {
     m.Forget(*c);
     if (child) m.RebuildDirtyBodies();
     if (c->touched) m.touched.erase(std::find(m.touched.begin(), m.touched.end(), c));
+    m.Unlist(*c);
     collider.rec_ = nullptr;
     collider.system_ = nullptr;
     m.colliders[c->slot].reset();

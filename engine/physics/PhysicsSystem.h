@@ -67,6 +67,8 @@ public:
     void Unregister(Rigidbody& rb);
     void Register(PhysicsCollider& collider);
     void Unregister(PhysicsCollider& collider);
+    // Called by a collider whose settings or shape changed.
+    void Changed(PhysicsCollider& collider);
 
     struct Impl;
 

@@ -191,3 +191,21 @@ TEST(Physics, CollidersLeavingInAnyOrderLeaveTheOthersAsTheyWere) {
     EXPECT_EQ(Below(w, 8), "");
     EXPECT_EQ(w.physics->staticColliderCount(), 8u);
 }
+
+// A collider taken from under a rigidbody, switched on or not, becomes a static one of its own.
+TEST(Physics, AColliderMovedOutFromUnderARigidbodyStandsOnItsOwn) {
+    for (const bool bodyOn : {true, false}) {
+        PhysicsWorld w;
+        GameObject* crate = w.t.Create("Crate");
+        auto* body = crate->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        body->setEnabled(bodyOn);
+        GameObject* lid = w.Box("Lid", {10, 0, 0}, Vec3(1), false, crate);
+        w.t.Advance(0.1);
+        EXPECT_EQ(w.physics->staticColliderCount(), 0u) << bodyOn;
+        lid->SetParent(nullptr);
+        w.t.Advance(0.1);
+        EXPECT_EQ(w.physics->staticColliderCount(), 1u) << bodyOn;
+        EXPECT_EQ(Below(w, 10), "Lid") << bodyOn;
+    }
+}
