@@ -134,7 +134,8 @@ struct PhysicsSystem::Impl : TransformWatcher {
     void Touch(ColliderRec& c);
     void Unbuild(ColliderRec& c);
     void Sync(ColliderRec& c);
-    void SyncMoved();
+    void TakeMoved();
+    void SyncTouched();
     void SyncFollowers();
     void Compact();
     void List(ColliderRec& c);  // as of no kind

@@ -197,9 +197,9 @@ void PhysicsSystem::Impl::Sync(ColliderRec& c) {
     }
 }
 
-// The static and trigger colliders at or below the objects that changed, and those whose own
-// values changed, in registration order.
-void PhysicsSystem::Impl::SyncMoved() {
+// The static and trigger colliders at or below the objects that changed are read again; a new
+// parent of their own may change what they are.
+void PhysicsSystem::Impl::TakeMoved() {
     for (size_t i = 0; i < moved.size(); ++i) {
         GameObject* o = moved[i].get();
         if (!o) continue;
@@ -221,6 +221,10 @@ void PhysicsSystem::Impl::SyncMoved() {
         if (watched) Watch(*o);
     }
     moved.clear();
+}
+
+// Those that moved and those whose own values changed, in registration order.
+void PhysicsSystem::Impl::SyncTouched() {
     reread = 0;
     if (touched.empty()) return;
     std::sort(touched.begin(), touched.end(),

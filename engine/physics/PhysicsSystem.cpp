@@ -88,9 +88,10 @@ void PhysicsSystem::FixedStep(World& world, float dt) {
     }
     m.Compact();
     m.PollStructure();
+    m.TakeMoved();
     m.Flush();
     m.SyncBodies();
-    m.SyncMoved();
+    m.SyncTouched();
     m.stepping = true;
     if (dt > 0) m.dynamics->stepSimulation(dt, 1, dt);
     m.stepping = false;

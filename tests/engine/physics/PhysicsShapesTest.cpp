@@ -192,20 +192,25 @@ TEST(Physics, CollidersLeavingInAnyOrderLeaveTheOthersAsTheyWere) {
     EXPECT_EQ(w.physics->staticColliderCount(), 8u);
 }
 
-// A collider taken from under a rigidbody, switched on or not, becomes a static one of its own.
-TEST(Physics, AColliderMovedOutFromUnderARigidbodyStandsOnItsOwn) {
-    for (const bool bodyOn : {true, false}) {
+// A collider taken from under a rigidbody (switched on or not) stands on its own from the next
+// step, and one put under a rigidbody becomes part of it.
+TEST(Physics, AColliderMovedUnderOrOutFromUnderARigidbodyChangesKindAtTheNextStep) {
+    struct Case {
+        bool bodyOn, startsUnder;
+        size_t staticsAfter;
+    };
+    for (const Case& c : {Case{true, true, 1}, Case{false, true, 1}, Case{true, false, 0}}) {
         PhysicsWorld w;
         GameObject* crate = w.t.Create("Crate");
         auto* body = crate->AddComponent<Rigidbody>();
         body->useGravity = false;
-        body->setEnabled(bodyOn);
-        GameObject* lid = w.Box("Lid", {10, 0, 0}, Vec3(1), false, crate);
+        body->setEnabled(c.bodyOn);
+        GameObject* lid = w.Box("Lid", {10, 0, 0}, Vec3(1), false, c.startsUnder ? crate : nullptr);
         w.t.Advance(0.1);
-        EXPECT_EQ(w.physics->staticColliderCount(), 0u) << bodyOn;
-        lid->SetParent(nullptr);
-        w.t.Advance(0.1);
-        EXPECT_EQ(w.physics->staticColliderCount(), 1u) << bodyOn;
-        EXPECT_EQ(Below(w, 10), "Lid") << bodyOn;
+        EXPECT_EQ(w.physics->staticColliderCount(), 1 - c.staticsAfter) << c.bodyOn << c.startsUnder;
+        lid->SetParent(c.startsUnder ? nullptr : crate);
+        w.physics->FixedStep(w.t.world(), 0.02f);
+        EXPECT_EQ(w.physics->staticColliderCount(), c.staticsAfter) << c.bodyOn << c.startsUnder;
+        EXPECT_EQ(Below(w, 10), "Lid") << c.bodyOn << c.startsUnder;
     }
 }
