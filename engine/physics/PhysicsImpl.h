@@ -53,7 +53,7 @@ struct RayResult {
 
 }  // namespace physics_detail
 
-struct PhysicsSystem::Impl : TransformWatcher {
+struct PhysicsSystem::Impl final : TransformWatcher {
     using BodyRec = physics_detail::BodyRec;
     using ColliderRec = physics_detail::ColliderRec;
     using Kind = physics_detail::Kind;
