@@ -165,6 +165,10 @@ struct BareField {
         b->forceActivationState(DISABLE_DEACTIVATION);
         for (int i = 0; i < 51; ++i) Step();
     }
+    ~BareField() {
+        for (auto& b : bodies)
+            if (b->isInWorld()) world.removeRigidBody(b.get());
+    }
     void Step() {
         world.stepSimulation(0.02f, 1, 0.02f);
         touching.clear();
@@ -240,5 +244,25 @@ BENCHMARK(BM_UnloadStatics)
     ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
     ->ArgNames({"statics", "destroy"})
     ->Unit(benchmark::kMillisecond);
+
+// Bare Bullet removing the same boxes one by one in the order they were added, as destroying
+// their parent does: the floor under the unload above.
+void BM_BareBulletRemoveStatics(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto field = std::make_unique<BareField>(0, false);
+        std::vector<btRigidBody*> added;
+        for (int i = 0; i < count; ++i) added.push_back(field->Add(kStill, GridAt(i, count), 0, false));
+        for (int i = 0; i < 3; ++i) field->Step();
+        state.ResumeTiming();
+        for (btRigidBody* b : added) field->world.removeRigidBody(b);
+        state.PauseTiming();
+        field.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_BareBulletRemoveStatics)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
