@@ -62,6 +62,7 @@ void GameObject::SetParent(GameObject* newParent) {
         for (auto& c : o->children_.items()) stack.push_back(c.get());
     }
     (newParent ? newParent->children_ : scene->roots).Add(std::move(self));
+    transform_.MarkChanged();  // the same local layout under another parent
     const bool now = activeInHierarchy();
     if (!was && now)
         world_.OnActivated(*this);

@@ -4,12 +4,15 @@
 
 namespace engine {
 
-// Base of the colliders the physics system provides; the lifecycle hooks carry it.
-class Collider : public Behaviour {
+// Base of the colliders the physics system provides; the lifecycle hooks carry it. A new value of
+// its settings reaches the physics system through ValueChanged.
+class Collider : public Behaviour, public ValueOwner {
 public:
     ROADHAUL_BEHAVIOUR(Collider);
-    bool isTrigger = false;
-    Vec3 center{0, 0, 0};
+    Watched<bool> isTrigger{*this, false};
+    Watched<Vec3> center{*this, Vec3(0, 0, 0)};
+
+    void ValueChanged() override {}
 };
 
 // A solid contact that began, seen from one of the two objects.

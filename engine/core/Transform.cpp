@@ -27,7 +27,7 @@ glm::mat4 Transform::localToWorld() const {
 
 Vec3 Transform::position() const {
     const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    return p ? p->TransformPoint(localPosition) : Vec3(localPosition);
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -37,7 +37,7 @@ void Transform::setPosition(const Vec3& world) {
 
 Quat Transform::rotation() const {
     const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+    return p ? p->rotation() * localRotation : Quat(localRotation);
 }
 
 void Transform::setRotation(const Quat& world) {

@@ -8,7 +8,7 @@ namespace engine {
 class BoxCollider : public PhysicsCollider {
 public:
     ROADHAUL_BEHAVIOUR(BoxCollider);
-    Vec3 size{1, 1, 1};
+    Watched<Vec3> size{*this, Vec3(1, 1, 1)};
 
 private:
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,

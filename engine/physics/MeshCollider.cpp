@@ -8,6 +8,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++revision_;
+    ValueChanged();
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const Vec3& scale,

@@ -118,7 +118,7 @@ void PhysicsSystem::Impl::DropBody(BodyRec& b) {
     if (b.body) b.body->setCollisionShape(&emptyShape);
     b.compound.reset();
     for (auto& c : colliders)
-        if (c->body == &b) Forget(*c);
+        if (c && c->body == &b) Forget(*c);
     b.children.clear();
     b.rb->rec_ = nullptr;
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == &b; });

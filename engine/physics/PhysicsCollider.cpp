@@ -19,6 +19,10 @@ void PhysicsCollider::OnDisable() {
     if (system_) system_->Unregister(*this);
 }
 
+void PhysicsCollider::ValueChanged() {
+    if (system_) system_->Changed(*this);
+}
+
 PhysicsCollider::~PhysicsCollider() {
     if (rec_ && system_) system_->Unregister(*this);
 }

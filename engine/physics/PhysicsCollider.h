@@ -13,7 +13,8 @@ class PhysicsSystem;
 class Rigidbody;
 
 // Where the physics system reads what a shape is built from: a size, a count of changes, or both.
-// It compares them every step to notice a shape that must be built again.
+// It compares them to what the shape was built from when the collider tells of a change, and every
+// step on a rigidbody, to notice a shape that must be built again.
 struct ShapeSource {
     const Vec3* size = nullptr;
     const uint64_t* revision = nullptr;
@@ -29,6 +30,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     ~PhysicsCollider() override;
+    // Kinds call it when their shape changes; the watched settings call it themselves.
+    void ValueChanged() override;
 
 private:
     friend class PhysicsSystem;
@@ -37,8 +40,8 @@ private:
     // A shape built on triangles hands them over in `triangles`, which must outlive it.
     virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale,
                                                         std::unique_ptr<btTriangleMesh>& triangles) const = 0;
-    // Asked once when the collider joins: every collider is checked every step, so its values are
-    // read in place rather than through a call.
+    // Asked once when the collider joins, so its values are read in place rather than through a
+    // call.
     virtual ShapeSource shapeSource() const = 0;
     // Such a kind is never a trigger nor part of a rigidbody.
     virtual bool staticSolidOnly() const { return false; }

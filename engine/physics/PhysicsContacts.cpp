@@ -43,6 +43,11 @@ struct AabbCollector : btBroadphaseAabbCallback {
     }
 };
 
+struct TriggerCollector : btDbvt::ICollide {
+    std::vector<ColliderRec*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<ColliderRec*>(leaf->data)); }
+};
+
 // Velocities from before the step: the solver has already stopped what just hit.
 btVector3 VelocityAt(const ColliderRec& c, const btVector3& point) {
     if (!c.body || !c.body->body) return btVector3(0, 0, 0);
@@ -66,28 +71,30 @@ void PhysicsSystem::Impl::CollectOverlaps(ColliderRec& t, btCollisionObject* oth
 
 void PhysicsSystem::Impl::FindOverlaps() {
     nextTriggerPairs.clear();
-    for (auto& tp : colliders) {
+    // A still trigger only meets rigidbodies, which are few: each asks the tree of them.
+    if (stillTriggers.m_root)
+        for (auto& b : bodies) {
+            if (!b->inWorld || b->children.empty()) continue;
+            const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+            if (!proxy) continue;
+            TriggerCollector cb;
+            cb.out = &stillCandidates;
+            stillCandidates.clear();
+            stillTriggers.collideTV(stillTriggers.m_root,
+                                    btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), cb);
+            for (ColliderRec* t : stillCandidates) CollectOverlaps(*t, b->body.get());
+        }
+    for (ColliderRec* tp : followers) {
         ColliderRec& t = *tp;
-        if (t.kind != Kind::Trigger || !t.object) continue;
-        if (!t.body) {
-            // A still trigger only meets rigidbodies, which are few.
-            for (auto& b : bodies) {
-                if (!b->inWorld || b->children.empty()) continue;
-                const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
-                if (!proxy || !TestAabbAgainstAabb2(t.aabbMin, t.aabbMax, proxy->m_aabbMin, proxy->m_aabbMax))
-                    continue;
-                CollectOverlaps(t, b->body.get());
-            }
-        } else {
-            candidates.clear();
-            AabbCollector cb;
-            cb.out = &candidates;
-            dynamics->getBroadphase()->aabbTest(t.aabbMin, t.aabbMax, cb);
-            for (btCollisionObject* o : candidates) {
-                auto* tag = static_cast<Tagged*>(o->getUserPointer());
-                if (!tag || tag == t.body) continue;
-                CollectOverlaps(t, o);
-            }
+        if (!t.object) continue;
+        candidates.clear();
+        AabbCollector cb;
+        cb.out = &candidates;
+        dynamics->getBroadphase()->aabbTest(t.aabbMin, t.aabbMax, cb);
+        for (btCollisionObject* o : candidates) {
+            auto* tag = static_cast<Tagged*>(o->getUserPointer());
+            if (!tag || tag == t.body) continue;
+            CollectOverlaps(t, o);
         }
     }
     std::sort(nextTriggerPairs.begin(), nextTriggerPairs.end());

@@ -1,6 +1,7 @@
 #pragma once
 // The physics system's state and the parts of a step, shared by its translation units only. Each
 // group of functions lives in the file named above it.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <memory>
@@ -52,7 +53,7 @@ struct RayResult {
 
 }  // namespace physics_detail
 
-struct PhysicsSystem::Impl {
+struct PhysicsSystem::Impl final : TransformWatcher {
     using BodyRec = physics_detail::BodyRec;
     using ColliderRec = physics_detail::ColliderRec;
     using Kind = physics_detail::Kind;
@@ -69,9 +70,23 @@ struct PhysicsSystem::Impl {
     btEmptyShape emptyShape;  // bodies without solid colliders
 
     // The simulated components.
-    std::vector<std::unique_ptr<BodyRec>> bodies;              // registration order
-    std::vector<std::unique_ptr<ColliderRec>> colliders;       // registration order
+    std::vector<std::unique_ptr<BodyRec>> bodies;  // registration order
+    // Registration order; a collider that leaves leaves a hole until the next step closes them up,
+    // so leaving costs the same however many stay.
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    size_t holes = 0;
     std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // child shapes a compound may still use
+
+    // Static and trigger colliders on no rigidbody are read again only when told to: their objects
+    // and those above them are watched, and a change names the object; the colliders tell of
+    // their own changes. Colliders on rigidbodies are read with them every step.
+    std::vector<Ref<GameObject>> moved;     // objects that changed since the last step
+    std::vector<ColliderRec*> touched;      // colliders to read again
+    std::vector<ColliderRec*> followers;    // triggers on rigidbodies, read after every step
+    std::vector<ColliderRec*> unsimulated;  // not simulated as they stand; a new parent may change that
+    btDbvt stillTriggers;                   // triggers on no rigidbody, by their bounds
+    std::vector<GameObject*> walk;          // scratch: the objects below one that moved
+    size_t reread = 0;                      // colliders the last step read again
     uint64_t nextId = 1;
     uint64_t steps = 0;
     bool dirty = false;
@@ -85,6 +100,7 @@ struct PhysicsSystem::Impl {
     std::vector<physics_detail::Event> events, delivering;
     std::vector<ColliderRec*> found;
     std::vector<btCollisionObject*> candidates;
+    std::vector<ColliderRec*> stillCandidates;
     std::vector<btCollisionObject*> rayCandidates;
 
     // PhysicsSystem.cpp: the Bullet world.
@@ -113,7 +129,17 @@ struct PhysicsSystem::Impl {
     void Forget(ColliderRec& c);
     void PollStructure();
     void Flush();
-    void SyncStandalone(bool statics);
+    void TransformChanged(Transform& transform) override;
+    void Watch(GameObject& object);
+    void Touch(ColliderRec& c);
+    void Unbuild(ColliderRec& c);
+    void Sync(ColliderRec& c);
+    void TakeMoved();
+    void SyncTouched();
+    void SyncFollowers();
+    void Compact();
+    void List(ColliderRec& c);  // as of no kind
+    void Unlist(ColliderRec& c);
 
     // PhysicsQueries.cpp: ray casts.
     bool CastRay(const btVector3& from, const btVector3& to, const btCollisionObject* ignore,

@@ -1,5 +1,6 @@
 #pragma once
 // The physics system's bookkeeping, shared by its translation units only.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,20 +43,30 @@ struct ColliderRec : Tagged {
     ColliderRec() : Tagged(false) {}
     PhysicsCollider* col = nullptr;
     uint64_t id = 0;
+    size_t slot = 0;  // in the system's list of colliders
     Kind kind = Kind::None;
     BodyRec* body = nullptr;                 // Child or Trigger on a rigidbody
     const GameObject* parentSeen = nullptr;  // to notice reparenting
     bool trigger = false;
     bool warned = false;
+    bool touched = false;             // waiting for its pose or shape to be read again
+    size_t unsimulatedAt = SIZE_MAX;  // in the system's list of colliders of no kind
     ShapeSource source;
-    ShapeStamp built;  // what the current shape was built from
-    Pose pose;         // world pose of the centre (Static, Trigger) or pose in the body (Child)
+    ShapeStamp built;      // what the current shape was built from
+    Vec3 center{0, 0, 0};  // the collider's centre when the pose was read (Static, Trigger)
+    Pose pose;             // world pose of the centre (Static, Trigger) or pose in the body (Child)
     std::unique_ptr<btTriangleMesh> triangles;  // outlives the shape built on it
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // Static and Trigger
     bool inWorld = false;
     btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
+    btDbvtNode* leaf = nullptr;  // a trigger on no rigidbody, in the system's tree of them
 };
+
+// Static and trigger colliders on no rigidbody stay where they are until their objects move.
+inline bool Standalone(const ColliderRec& c) {
+    return (c.kind == Kind::Static || c.kind == Kind::Trigger) && !c.body;
+}
 
 struct BodyRec : Tagged {
     BodyRec() : Tagged(true) {}
@@ -100,7 +111,7 @@ inline Pose WorldPose(const GameObject& o, const Vec3& offset) {
 
 inline Vec3 LossyScale(const GameObject& o) {
     Vec3 s{1, 1, 1};
-    for (const GameObject* g = &o; g; g = g->parent()) s *= g->transform().localScale;
+    for (const GameObject* g = &o; g; g = g->parent()) s = s * g->transform().localScale;
     return s;
 }
 

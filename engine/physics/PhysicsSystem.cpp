@@ -2,6 +2,7 @@
 // live in PhysicsBodies, PhysicsShapes, PhysicsQueries and PhysicsContacts.
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsImpl.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +17,10 @@ PhysicsSystem::Impl::~Impl() {
     RemoveAllFromWorld();
     for (auto& b : bodies) b->rb->rec_ = nullptr;
     for (auto& c : colliders) {
+        if (!c) continue;
+        for (GameObject* g = &c->col->gameObject(); g; g = g->parent())
+            if (g->transform().watcher() == this) g->transform().Watch(nullptr);
+        Unbuild(*c);
         c->col->rec_ = nullptr;
         c->col->system_ = nullptr;
     }
@@ -47,7 +52,7 @@ void PhysicsSystem::Impl::RemoveAllFromWorld() {
         if (b->inWorld) RemoveBody(*b);
     }
     for (auto& c : colliders)
-        if (c->inWorld) {
+        if (c && c->inWorld) {
             dynamics->removeCollisionObject(c->object.get());
             c->inWorld = false;
         }
@@ -58,7 +63,7 @@ void PhysicsSystem::Impl::ResetWorld() {
     RemoveAllFromWorld();
     CreateWorld();
     for (auto& c : colliders)
-        if (c->kind == Kind::Static && c->object) AddStatic(*c);
+        if (c && c->kind == Kind::Static && c->object) AddStatic(*c);
     for (auto& b : bodies) {
         if (b->body) AddBody(*b);
         for (auto* a : b->actions) dynamics->addAction(a);
@@ -81,16 +86,18 @@ void PhysicsSystem::FixedStep(World& world, float dt) {
                 Register(*c);
         });
     }
+    m.Compact();
     m.PollStructure();
+    m.TakeMoved();
     m.Flush();
     m.SyncBodies();
-    m.SyncStandalone(true);
+    m.SyncTouched();
     m.stepping = true;
     if (dt > 0) m.dynamics->stepSimulation(dt, 1, dt);
     m.stepping = false;
     ++m.steps;
     m.WriteBack();
-    m.SyncStandalone(false);
+    m.SyncFollowers();
     m.FindOverlaps();
     m.FindContacts();
     m.Dispatch(world);
@@ -102,8 +109,9 @@ void PhysicsSystem::SceneUnloading(World& world, Scene& scene) {
         if (i < m.bodies.size() && m.bodies[i]->rb->gameObject().scene() == &scene)
             Unregister(*m.bodies[i]->rb);
     for (size_t i = m.colliders.size(); i-- > 0;)
-        if (i < m.colliders.size() && m.colliders[i]->col->gameObject().scene() == &scene)
+        if (m.colliders[i] && m.colliders[i]->col->gameObject().scene() == &scene)
             Unregister(*m.colliders[i]->col);
+    m.Compact();
     if (&scene == &world.activeScene()) m.ResetWorld();
 }
 

@@ -23,11 +23,11 @@ struct RaycastHit {
 };
 
 // The rigid bodies, colliders and triggers of the loaded scenes on one Bullet world, stepped once
-// per fixed step. Object poses go to Bullet before the step (static, kinematic and moved objects)
-// and dynamic bodies' poses come back after it. Trigger enter/exit come from overlap tests compared
-// step to step; collision enter from contact manifolds that begin. Both reach the collider's object
-// and the object of the rigidbody it belongs to. A collider that stops being simulated (disabled,
-// deactivated, destroyed) is forgotten silently: no exit is sent for it.
+// per fixed step. Object poses go to Bullet before the step (bodies every step, static colliders
+// and triggers when their objects have moved) and dynamic bodies' poses come back after it. Trigger
+// enter/exit come from overlap tests compared step to step; collision enter from contact manifolds that
+// begin. Both reach the collider's object and the object of the rigidbody it belongs to. A collider that
+// stops being simulated (disabled, deactivated, destroyed) is forgotten silently: no exit is sent for it.
 class PhysicsSystem : public System {
 public:
     PhysicsSystem();
@@ -47,6 +47,10 @@ public:
     size_t staticColliderCount() const;
     size_t triggerCount() const;
     uint64_t stepCount() const;
+    // Static and trigger colliders on no rigidbody that the last step read again because their
+    // objects (or objects above them) moved or their own values changed. The others keep their
+    // poses untouched, so a still level costs its steps nothing.
+    size_t rereadColliderCount() const;
 
     // For engine modules on Bullet. The dynamics world is replaced when the active scene unloads.
     btDiscreteDynamicsWorld* nativeWorld();
@@ -63,6 +67,8 @@ public:
     void Unregister(Rigidbody& rb);
     void Register(PhysicsCollider& collider);
     void Unregister(PhysicsCollider& collider);
+    // Called by a collider whose settings or shape changed.
+    void Changed(PhysicsCollider& collider);
 
     struct Impl;
 

@@ -79,13 +79,18 @@ void StopFollowing(const engine::Ref<engine::GameObject>& camera) {
 int NearestIndex(int number, size_t count, const std::string& what, int shownBase) {
     const int index = counters::Add(number, -shownBase);
     if (count == 0 || (index >= 0 && index < static_cast<int>(count))) return index;
-    const int nearest = std::clamp(index, 0, static_cast<int>(count) - 1);
+    const int nearest = NearestPlayable(index, count);
     engine::Debug::Log(what + " " + std::to_string(number) + " is not in this scene: playing " + what + " " +
                        std::to_string(nearest + shownBase));
     return nearest;
 }
 
 }  // namespace
+
+int NearestPlayable(int index, size_t count) {
+    if (count == 0) return -1;
+    return std::clamp(index, 0, static_cast<int>(count) - 1);
+}
 
 std::string FloatText(float value, std::string_view decimalSeparator) {
     if (std::isnan(value)) return "NaN";
@@ -160,6 +165,7 @@ void GameManager::Start() {
         engine::Debug::Log("the gameplay scene has no level to play");
         return;
     }
+    if (!info->spawnPoint && levelBuilder) levelBuilder(currentLevelNo);
     // the panel goes up first: its typewriter's enable-time run shows the designers' text,
     // and the run begun at its first start types the objective
     if (auto* label = objectiveText.get())

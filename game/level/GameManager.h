@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
     engine::Ref<engine::Text> finalScoreText;
     engine::Ref<engine::GameObject> activetruck;
     std::vector<engine::Ref<engine::GameObject>> fulePoint;
+    // Fills in the objects of levels[levelNo] when the scene holds only its root: the scene builds
+    // just the level the saved "Level" names when it opens, and this covers a "Level" changed
+    // before the controller starts.
+    std::function<void(int levelNo)> levelBuilder;
 
     static engine::Ref<GameManager> instance;
 
@@ -118,6 +123,9 @@ private:
 int CargoChild(int levelNo);
 // Levels whose fuel stations stay off throughout.
 bool FuelStationsOff(int levelNo);
+// What a saved index of `levels` or `trucks` plays: itself when the scene has it, else the
+// nearest one it has (-1 when it has none).
+int NearestPlayable(int index, size_t count);
 
 // A float as the default text form prints it: shortest round trip, "90" and "90.5" ("90,5" with a
 // comma culture's separator).

@@ -129,13 +129,7 @@ struct LevelBuild {
               {hi.x - lo.x + 400, 1, hi.z - lo.z + 400}, {0.3f, 0.45f, 0.25f, 1});
     }
 
-    LevelsInfo Finish() {
-        LevelsInfo info;
-        info.levelName = spec.name;
-        info.level = root;
-        info.levelTime = spec.levelTime;
-        info.ObjectiveText = spec.objective;
-
+    void Finish(LevelsInfo& info) {
         GameObject* spawn = w.CreateObject(Named("SpawnPoint"), root);
         spawn->transform().localPosition = At(spec.spawnAt) + Vec3{0, 0.3f, 0};
         spawn->transform().setLocalEulerAngles({0, Yaw(spec.spawnAt), 0});
@@ -170,7 +164,6 @@ struct LevelBuild {
                  {0, kZoneHeight / 2, 0});
             CutScene(cutScene);
         }
-        return info;
     }
 
     // The truck parked at the finish is filled up by the attendant, who then waves it off; the
@@ -371,13 +364,22 @@ struct LevelBuild {
 
 }  // namespace
 
-LevelsInfo BuildLevel(World& w, GameObject* levels, const LevelSpec& spec, int number, GameManager* gm,
-                      GameObject* refuelPanel) {
-    GameObject* root = w.CreateObject(spec.name, levels);
-    root->SetActive(false);
+LevelsInfo LevelRoot(World& w, GameObject* levels, const LevelSpec& spec) {
+    LevelsInfo info;
+    info.levelName = spec.name;
+    info.level = w.CreateObject(spec.name, levels);
+    info.level->SetActive(false);
+    info.levelTime = spec.levelTime;
+    info.ObjectiveText = spec.objective;
+    return info;
+}
+
+void BuildLevel(World& w, LevelsInfo& info, const LevelSpec& spec, int number, GameManager* gm,
+                GameObject* refuelPanel) {
+    GameObject* root = info.level.get();
     LevelBuild b{w, root, spec, number, gm, refuelPanel};
     b.Road();
-    LevelsInfo info = b.Finish();
+    b.Finish(info);
     b.FuelStations();
     b.TollGates();
     b.Bridges();
@@ -386,7 +388,6 @@ LevelsInfo BuildLevel(World& w, GameObject* levels, const LevelSpec& spec, int n
     road->road = spec.road;
     road->spawnAt = spec.spawnAt;
     road->finishAt = spec.finishAt;
-    return info;
 }
 
 }  // namespace game::gameplay

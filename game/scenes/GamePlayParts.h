@@ -39,9 +39,13 @@ AudioControlls* BuildSoundPlayer(engine::World& w);
 // stations show.
 engine::GameObject* BuildInterface(engine::World& w, GameManager* gm, AudioControlls* sounds);
 
-// One level under `levels`, inactive until the controller picks it; its stations show `refuelPanel`.
-LevelsInfo BuildLevel(engine::World& w, engine::GameObject* levels, const LevelSpec& spec, int number,
-                      GameManager* gm, engine::GameObject* refuelPanel);
+// The root of one level under `levels`, inactive until the controller picks it, and what the
+// controller reads of the level: its name, countdown and objective.
+LevelsInfo LevelRoot(engine::World& w, engine::GameObject* levels, const LevelSpec& spec);
+// The rest of the level under `info.level`: road, finish, stations, gates, bridges and props, with
+// the objects of `info` the controller moves and switches. Its stations show `refuelPanel`.
+void BuildLevel(engine::World& w, LevelsInfo& info, const LevelSpec& spec, int number, GameManager* gm,
+                engine::GameObject* refuelPanel);
 
 // One truck of the catalogue under `trucks`, inactive, with every cargo piece on its bed.
 engine::GameObject* BuildTruck(engine::World& w, engine::GameObject* trucks, const TruckSpec& spec,

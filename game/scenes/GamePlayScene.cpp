@@ -4,6 +4,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/vehicle/ChaseCamera.h"
 #include "game/common/AudioControlls.h"
 #include "game/content/ContentPath.h"
@@ -12,6 +13,7 @@
 #include "game/level/GamePlayMusic.h"
 #include "game/level/LevelKeys.h"
 #include "game/level/PlayerDriving.h"
+#include "game/progress/ProgressKeys.h"
 #include "game/scenes/GamePlayParts.h"
 
 namespace game {
@@ -86,9 +88,21 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     // before the levels: the fuel stations are wired to the refuel panel
     GameObject* refuelPanel = BuildInterface(w, gm, sounds);
 
+    // Every level keeps its root and what the controller reads of it, but only the one the saved
+    // "Level" names is built: a scene of all fifteen would pay for them in every frame.
     GameObject* levels = w.CreateObject("Levels");
-    for (size_t i = 0; i < content.levels.size(); ++i)
-        gm->levels.push_back(BuildLevel(w, levels, content.levels[i], int(i + 1), gm, refuelPanel));
+    const int played = NearestPlayable(engine::Prefs().GetInt(keys::Level) - 1, content.levels.size());
+    for (size_t i = 0; i < content.levels.size(); ++i) {
+        gm->levels.push_back(LevelRoot(w, levels, content.levels[i]));
+        if (int(i) == played)
+            BuildLevel(w, gm->levels.back(), content.levels[i], played + 1, gm, refuelPanel);
+    }
+    gm->levelBuilder = [&w, gm = engine::Ref<GameManager>(gm), panel = engine::Ref<GameObject>(refuelPanel),
+                        specs = std::make_shared<const std::vector<LevelSpec>>(content.levels)](int no) {
+        if (!gm || no < 0 || no >= int(specs->size()) || no >= int(gm->levels.size())) return;
+        const World::BuildScope build(w);
+        BuildLevel(w, gm->levels[size_t(no)], (*specs)[size_t(no)], no + 1, gm.get(), panel.get());
+    };
     GameObject* trucks = w.CreateObject("Trucks");
     for (const TruckSpec& spec : content.trucks)
         gm->trucks.emplace_back(BuildTruck(w, trucks, spec, content.cargo));

@@ -14,6 +14,7 @@ public:
     void setRadius(float r) {
         radius_ = r;
         ++revision_;
+        ValueChanged();
     }
 
 private:

@@ -31,32 +31,86 @@ TEST(GamePlayScene, EveryFieldOfTheLevelControllerIsWired) {
     EXPECT_GT(gm->levelCompleteTime, 0);
     EXPECT_GT(gm->levelFailedTime, 0);
     EXPECT_TRUE(gm->truckCamera->GetComponent<engine::ChaseCamera>());
+}
 
+class LevelsOfTheScene : public ::testing::TestWithParam<int> {};
+
+// The controller reads every level's name, countdown and objective and switches every level's
+// root; of the objects, the scene holds only those of the level it plays.
+TEST_P(LevelsOfTheScene, OnlyThePlayedLevelIsBuiltAndEveryLevelKeepsItsRootAndValues) {
+    const size_t played = size_t(GetParam() - 1);
+    GamePlay p(GetParam());
+    game::GameManager* gm = p.gm;
     ASSERT_EQ(gm->levels.size(), 15u);
-    size_t stations = 0;
     for (size_t i = 0; i < gm->levels.size(); ++i) {
         const game::LevelsInfo& info = gm->levels[i];
         const game::LevelSpec& spec = Shipped().levels[i];
         EXPECT_EQ(info.levelName, spec.name);
         EXPECT_EQ(info.levelTime, spec.levelTime);
         EXPECT_EQ(info.ObjectiveText, spec.objective);
-        EXPECT_EQ(info.level->activeSelf(), i == 0) << "only the level being played is on";
-        ASSERT_TRUE(info.spawnPoint && info.camera && info.finishCutScene);
-        auto* finish = info.FinishPoint->GetComponent<engine::BoxCollider>();
-        ASSERT_TRUE(finish);
-        EXPECT_EQ(info.FinishPoint->tag, "Finish");
-        EXPECT_TRUE(finish->isTrigger);
-        EXPECT_EQ(finish->enabled(), i == 0) << "opened by the level controller";
-        EXPECT_FALSE(info.finishCutScene->activeSelf());
-        // the cut-scene camera looks at the truck parked at the finish
-        const engine::Transform& eye = info.camera->transform();
-        const engine::Vec3 toFinish =
-            glm::normalize(info.FinishPoint->transform().position() - eye.position());
-        EXPECT_GT(glm::dot(eye.forward(), toFinish), 0.95f);
-        stations += spec.fuelStations.size();
+        ASSERT_TRUE(info.level);
+        EXPECT_EQ(info.level->name(), spec.name);
+        EXPECT_EQ(info.level->activeSelf(), i == played) << "only the level being played is on";
+        if (i != played) {
+            EXPECT_EQ(info.level->childCount(), 0u) << spec.name;
+            EXPECT_FALSE(info.spawnPoint || info.FinishPoint || info.camera || info.finishCutScene);
+        }
     }
-    EXPECT_EQ(gm->fulePoint.size(), stations);
+    const game::LevelsInfo& info = gm->levels[played];
+    const game::LevelSpec& spec = Shipped().levels[played];
+    ASSERT_TRUE(info.spawnPoint && info.camera && info.finishCutScene);
+    auto* finish = info.FinishPoint->GetComponent<engine::BoxCollider>();
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(info.FinishPoint->tag, "Finish");
+    EXPECT_TRUE(finish->isTrigger);
+    EXPECT_TRUE(finish->enabled()) << "opened by the level controller";
+    EXPECT_FALSE(info.finishCutScene->activeSelf());
+    // the cut-scene camera looks at the truck parked at the finish
+    const engine::Transform& eye = info.camera->transform();
+    const engine::Vec3 toFinish = glm::normalize(info.FinishPoint->transform().position() - eye.position());
+    EXPECT_GT(glm::dot(eye.forward(), toFinish), 0.95f);
+    EXPECT_EQ(gm->fulePoint.size(), spec.fuelStations.size());
     for (const auto& station : gm->fulePoint) EXPECT_EQ(station->tag, "Refuele");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelsOfTheScene, ::testing::Range(1, 16),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A saved level the scene has not got plays the nearest one, built like any other.
+TEST(GamePlayScene, ASavedLevelOutOfRangePlaysTheNearestLevel) {
+    for (const auto& [saved, played] :
+         {std::pair{0, 0}, std::pair{-3, 0}, std::pair{16, 14}, std::pair{99, 14}}) {
+        GamePlay p(saved);
+        EXPECT_EQ(p.gm->currentLevelNo, played) << saved;
+        const game::LevelsInfo& info = p.gm->levels[size_t(played)];
+        EXPECT_TRUE(info.level->activeSelf()) << saved;
+        EXPECT_TRUE(info.spawnPoint) << saved;
+    }
+}
+
+// The scene builds the level saved when it opens; one saved after that, before the controller
+// starts, is built when the controller picks it.
+TEST(GamePlayScene, ALevelSavedAfterTheSceneOpensIsBuiltWhenTheControllerStarts) {
+    engine::testing::TestWorld t;
+    engine::Prefs().SetInt(game::keys::Level, 2);
+    game::TrucksSelection::vehicleIndex = 0;
+    t->RegisterScene({"Game Play", [](engine::World& w) { game::BuildGamePlay(w, Shipped()); }});
+    t->LoadSceneNow(0);
+    engine::Prefs().SetInt(game::keys::Level, 5);
+    t.Frame();
+    game::GameManager* gm = game::GameManager::instance.get();
+    ASSERT_TRUE(gm);
+    EXPECT_EQ(gm->currentLevelNo, 4);
+    const game::LevelsInfo& info = gm->levels[4];
+    ASSERT_TRUE(info.spawnPoint && info.FinishPoint);
+    EXPECT_TRUE(info.level->activeSelf());
+    EXPECT_TRUE(info.FinishPoint->GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_LT(glm::length(gm->activetruck->transform().position() - info.spawnPoint->transform().position()),
+              0.01f);
+    EXPECT_FALSE(gm->levels[1].level->activeSelf());
+    gm->ObjectiveOKButton();
+    ASSERT_TRUE(t.RunUntil([&] { return gm->isGameStarted; }, 7));
+    EXPECT_TRUE(game::StartDriveToFinish(t.world()));
 }
 
 // Children 0 to 2 are body, cabin and wheels, 3 to 12 the cargo pieces in the catalogue's order.
