@@ -13,6 +13,7 @@
 #include "game/level/GamePlayMusic.h"
 #include "game/level/LevelKeys.h"
 #include "game/level/PlayerDriving.h"
+#include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/scenes/GamePlayParts.h"
 
@@ -91,7 +92,8 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     // Every level keeps its root and what the controller reads of it, but only the one the saved
     // "Level" names is built: a scene of all fifteen would pay for them in every frame.
     GameObject* levels = w.CreateObject("Levels");
-    const int played = NearestPlayable(engine::Prefs().GetInt(keys::Level) - 1, content.levels.size());
+    const int played =
+        NearestPlayable(counters::Add(engine::Prefs().GetInt(keys::Level), -1), content.levels.size());
     for (size_t i = 0; i < content.levels.size(); ++i) {
         gm->levels.push_back(LevelRoot(w, levels, content.levels[i]));
         if (int(i) == played)
