@@ -44,8 +44,11 @@ set(CPACK_PACKAGE_NAME roadhaul)
 set(CPACK_PACKAGE_VENDOR "The Roadhaul developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "single-player 3D truck-driving game")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pick a truck in the garage, pick one of 15 levels and drive the road to the finish before the countdown and the fuel run out, through toll gates and fuel stations.")
-set(CPACK_PACKAGE_FILE_NAME "roadhaul_${PROJECT_VERSION}")
+    "Pick a truck in the garage, pick one of 15 levels, read the objective and
+drive the road to the finish before the countdown and the fuel run out,
+through toll gates and fuel stations. A completed level pays into the garage
+balance, which buys trucks, and unlocks the next level; a daily reward
+calendar pays once a day and keeps a streak.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME roadhaul)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
