@@ -379,7 +379,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         o.windowHeight = size->height;
     }
     if (!x.pace.empty()) o.pace = ReadPace(x.pace);
-    o.virtualTime = x.fixedDt->count() > 0 || (o.pace && *o.pace == 0);
+    // a window keeps its own real-time clock unless a step or another pace is asked for
+    o.virtualTime = x.fixedDt->count() > 0 || (o.pace && *o.pace != 1);
     r.run = true;
     return r;
 }

@@ -57,38 +57,6 @@ void AddScreenshot(ScenarioCommands& commands, Windowed* windowed) {
                   }});
 }
 
-}  // namespace
-
-namespace {
-
-// A person at the terminal sees a line when the game starts and one when it ends, the demo's
-// table, and the warnings and errors on standard error; the log lines go to the log file. A
-// scenario run, or a verbose one, has every log line on standard output as well, where QA and
-// the tests read them.
-int Run(Options& o, const std::string& dataDir, const std::string& logFile);
-
-}  // namespace
-
-int RunGame(const Options& options) {
-    Options o = options;
-    const bool scenario = !o.script.empty();
-    engine::Debug::SetConsole(scenario || o.verbose);
-    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
-    std::string logFile = o.logFile.empty() && !dataDir.empty() ? dataDir + "/" + kLogFileName : o.logFile;
-    if (!logFile.empty())
-        if (const engine::Status opened = engine::Debug::SetFile(logFile); !opened) {
-            std::cerr << opened.error() << "; logging to the console only" << std::endl;
-            engine::Debug::SetConsole(true);
-            logFile.clear();
-        }
-    const int code = Run(o, dataDir, logFile);
-    if (!scenario)
-        std::cout << "Roadhaul closed" << (logFile.empty() ? "" : "; its log is " + logFile) << std::endl;
-    return code;
-}
-
-namespace {
-
 int Run(Options& o, const std::string& dataDir, const std::string& logFile) {
     std::unique_ptr<Windowed> windowed;
     if (!o.headless) {
@@ -214,5 +182,27 @@ int Run(Options& o, const std::string& dataDir, const std::string& logFile) {
 }
 
 }  // namespace
+
+// A person at the terminal sees a line when the game starts and one when it ends, the demo's
+// table, and the warnings and errors on standard error; the log lines go to the log file. A
+// scenario run, or a verbose one, has every log line on standard output as well, where QA and
+// the tests read them.
+int RunGame(const Options& options) {
+    Options o = options;
+    const bool scenario = !o.script.empty();
+    engine::Debug::SetConsole(scenario || o.verbose);
+    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
+    std::string logFile = o.logFile.empty() && !dataDir.empty() ? dataDir + "/" + kLogFileName : o.logFile;
+    if (!logFile.empty())
+        if (const engine::Status opened = engine::Debug::SetFile(logFile); !opened) {
+            std::cerr << opened.error() << "; logging to the console only" << std::endl;
+            engine::Debug::SetConsole(true);
+            logFile.clear();
+        }
+    const int code = Run(o, dataDir, logFile);
+    if (!scenario)
+        std::cout << "Roadhaul closed" << (logFile.empty() ? "" : "; its log is " + logFile) << std::endl;
+    return code;
+}
 
 }  // namespace app

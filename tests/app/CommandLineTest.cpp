@@ -103,7 +103,7 @@ TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
         {{}, true, "", {}},
         {{"--pace", "real"}, true, "", 1.0},
         {{"--pace", "max"}, true, "", 0.0, true},
-        {{"--pace", "20"}, true, "", 20.0},
+        {{"--pace", "20"}, true, "", 20.0, true},
         {{"--fixed-dt", "0.02"}, true, "", {}, true},
     };
     for (const Case& c : cases) {
