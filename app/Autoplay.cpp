@@ -39,6 +39,28 @@ bool Shown(const engine::Ref<engine::GameObject>& o) {
     return o && o->activeInHierarchy();
 }
 
+// Erases the terminal's current line: the cursor to its start, then the rest cleared.
+constexpr const char* kEraseLine = "\r\x1b[K";
+
+std::string Format(const char* format, auto... values) {
+    char line[240];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
+}
+
+std::string NameOf(const std::vector<std::string>& names, int index) {
+    if (index >= 0 && index < int(names.size())) return names[size_t(index)];
+    return Format("#%d", index);
+}
+
+// "27 min 43 s", "1.1 s"
+std::string Duration(double seconds) {
+    if (seconds < 60) return Format("%.1f s", seconds);
+    const long whole = long(seconds + 0.5);
+    if (whole < 3600) return Format("%ld min %ld s", whole / 60, whole % 60);
+    return Format("%ld h %ld min", whole / 3600, whole % 3600 / 60);
+}
+
 const char* PhaseName(int phase) {
     static const char* names[] = {
         "the main menu", "the garage",    "the garage's truck", "a purchase",       "the level selection",
@@ -61,6 +83,37 @@ engine::Result<LevelRange> ParseLevelRange(const std::string& text, int levelCou
 
 Autoplay::Autoplay(LevelRange range, std::ostream& out, std::ostream& errors)
     : range_(range), out_(out), errors_(errors), level_(range.first) {}
+
+void Autoplay::Print(const std::string& line) {
+    if (report_ == Report::Table) out_ << kEraseLine;
+    out_ << line << std::endl;
+}
+
+void Autoplay::ShowProgress() {
+    const auto wall = std::chrono::steady_clock::now();
+    if (report_ != Report::Table || wall - shown_ < std::chrono::milliseconds(100)) return;
+    shown_ = wall;
+    game::GameManager* gm = manager_.get();
+    const game::LevelsInfo* info = gm ? gm->currentLevel() : nullptr;
+    const engine::GameObject* root = info ? info->level.get() : nullptr;
+    const auto* road = root ? root->GetComponent<game::LevelRoad>() : nullptr;
+    const engine::GameObject* truck = gm ? gm->activetruck.get() : nullptr;
+    if (!road || !truck) return;
+    const float total = std::max(1.0f, road->finishAt - road->spawnAt);
+    const float along =
+        std::clamp(road->road.Project(truck->transform().position()) - road->spawnAt, 0.0f, total);
+    constexpr int kBar = 16;
+    const int filled = int(along / total * kBar);
+    const std::string bar = std::string(size_t(filled), '#') + std::string(size_t(kBar - filled), '.');
+    float fuel = 0;
+    if (const engine::Slider* gauge = gm->fuelConsumption.get())
+        fuel = (gauge->value() - gauge->minValue) / std::max(1e-6f, gauge->maxValue - gauge->minValue);
+    out_ << kEraseLine
+         << Format("%3d  %-18.18s  [%s] %4.0f of %.0f m  %3.0f s left  fuel %3.0f %%", level_,
+                   NameOf(levelNames_, level_ - 1).c_str(), bar.c_str(), along, total,
+                   std::max(0.0f, gm->levelTime), fuel * 100)
+         << std::flush;
+}
 
 void Autoplay::Enter(Phase phase, double timeout) {
     phase_ = phase;
@@ -108,15 +161,23 @@ bool Autoplay::ShouldShop(engine::World&) const {
 }
 
 Autoplay::Status Autoplay::Finish(engine::World& world, int code, const std::string& why) {
+    if (report_ == Report::Table) out_ << kEraseLine << std::flush;
     if (!why.empty()) errors_ << "autoplay stopped: " << why << std::endl;
     const double game = world.time().unscaledTime;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "autoplay done: completed=%d failed=%d balance=%d gameTime=%.1fs wallTime=%.2fs ratio=%.0f",
-                  completed_, failed_, PrefInt(game::keys::TotalCash), game, wall,
-                  wall > 0 ? game / wall : 0.0);
-    out_ << line << std::endl;
+    const double ratio = wall > 0 ? game / wall : 0.0;
+    if (report_ == Report::Lines) {
+        Print(
+            Format("autoplay done: completed=%d failed=%d balance=%d pay=%d gameTime=%.1fs wallTime=%.2fs "
+                   "ratio=%.0f",
+                   completed_, failed_, PrefInt(game::keys::TotalCash), totalPay_, game, wall, ratio));
+    } else {
+        const int played = completed_ + failed_;
+        Print(Format("%d level%s completed, %d failed; total pay %d, balance %d", completed_,
+                     played == 1 ? "" : "s", failed_, totalPay_, PrefInt(game::keys::TotalCash)));
+        Print(Format("%s of game time in %s (%.0f times real time)", Duration(game).c_str(),
+                     Duration(wall).c_str(), ratio));
+    }
     exitCode_ = code;
     return Status::Done;
 }
@@ -128,7 +189,16 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
         wallStart_ = std::chrono::steady_clock::now();
         // the prices only tell the bot when to go shopping: it plays on without them
         if (const auto trucks = game::LoadTruckCatalogue(game::ContentPath("trucks.json")))
-            for (const game::TruckSpec& t : *trucks) prices_.push_back(t.price);
+            for (const game::TruckSpec& t : *trucks) {
+                prices_.push_back(t.price);
+                truckNames_.push_back(t.name);
+            }
+        // the names only label the reports
+        if (const auto levels = game::LoadLevelCatalogue(game::ContentPath("levels.json")))
+            for (const game::LevelSpec& l : *levels) levelNames_.push_back(l.name);
+        if (report_ == Report::Table)
+            Print(Format("%3s  %-18s  %-9s  %9s  %5s  %7s  %s", "#", "level", "result", "time left", "pay",
+                         "balance", "truck"));
         phaseStart_ = now;
         Enter(Phase::Menu);
     }
@@ -179,8 +249,12 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
                 const auto* info = world.FindObjectOfType<game::TrucksSelection>()
                                        ->trucks[size_t(buying_)]
                                        ->GetComponent<game::TruckInfoScript>();
-                out_ << "autoplay bought truck=" << buying_ << " price=" << info->price
-                     << " balance=" << PrefInt(game::keys::TotalCash) << std::endl;
+                if (report_ == Report::Lines)
+                    Print(Format("autoplay bought truck=%d price=%d balance=%d", buying_, info->price,
+                                 PrefInt(game::keys::TotalCash)));
+                else
+                    Print(Format("     bought %s for %d, balance %d", NameOf(truckNames_, buying_).c_str(),
+                                 info->price, PrefInt(game::keys::TotalCash)));
                 target_ = std::max(target_, buying_);
                 buying_ = -1;
                 go(Phase::Browse);
@@ -216,15 +290,26 @@ Autoplay::Status Autoplay::Step(engine::World& world) {
                 driving_ = game::StartDriveToFinish(world).ok();
                 break;
             }
-            if (!game::DriveFinished(world)) break;
+            if (!game::DriveFinished(world)) {
+                ShowProgress();
+                break;
+            }
             // the pay and the unlock are saved the moment the level completes
             const bool won = gm->isLevelCompleted;
             ++(won ? completed_ : failed_);
-            char line[160];
-            std::snprintf(line, sizeof line, "autoplay level=%d result=%s timeLeft=%.1f pay=%d balance=%d",
-                          level_, won ? "completed" : "failed", std::max(0.0f, gm->levelTime),
-                          won ? gm->finalScore : 0, PrefInt(game::keys::TotalCash));
-            out_ << line << std::endl;
+            const int pay = won ? gm->finalScore : 0;
+            totalPay_ += pay;
+            const char* result = won ? "completed" : "failed";
+            const float left = std::max(0.0f, gm->levelTime);
+            const std::string name = NameOf(levelNames_, level_ - 1);
+            const int truck = gm->currenttruckNo;
+            if (report_ == Report::Lines)
+                Print(
+                    Format("autoplay level=%d result=%s timeLeft=%.1f pay=%d balance=%d truck=%d name=\"%s\"",
+                           level_, result, left, pay, PrefInt(game::keys::TotalCash), truck, name.c_str()));
+            else
+                Print(Format("%3d  %-18.18s  %-9s  %7.1f s  %5d  %7d  %s", level_, name.c_str(), result, left,
+                             pay, PrefInt(game::keys::TotalCash), NameOf(truckNames_, truck).c_str()));
             go(Phase::Result);
             break;
         }

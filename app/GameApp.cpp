@@ -1,10 +1,15 @@
 #include "app/GameApp.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <iostream>
 #include <random>
+#include <thread>
 
 #include "adnet/WorldLink.h"
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/Windowed.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -52,15 +57,7 @@ void AddScreenshot(ScenarioCommands& commands, Windowed* windowed) {
                   }});
 }
 
-}  // namespace
-
-int RunGame(const Options& options) {
-    Options o = options;
-    engine::Debug::SetConsole(true);
-    if (!o.logFile.empty())
-        if (const engine::Status opened = engine::Debug::SetFile(o.logFile); !opened)
-            std::cerr << opened.error() << "; logging to the console only" << std::endl;
-
+int Run(Options& o, const std::string& dataDir, const std::string& logFile) {
     std::unique_ptr<Windowed> windowed;
     if (!o.headless) {
         if (auto opened = Windowed::Open(o)) {
@@ -70,6 +67,11 @@ int RunGame(const Options& options) {
             o.headless = true;
         }
     }
+    const bool scenario = !o.script.empty();
+    if (!scenario)
+        std::cout << "Roadhaul " << Version() << " \u2014 saves in " << (dataDir.empty() ? "memory" : dataDir)
+                  << " \u2014 " << (windowed ? "renderer " + windowed->Renderer() : std::string("headless"))
+                  << std::endl;
 
     std::optional<ScenarioRunner> runner;
     if (!o.script.empty()) {
@@ -84,7 +86,6 @@ int RunGame(const Options& options) {
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
     if (o.headless) engine::Application::LogUrlsOnly(world);
 
-    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
                                                                        : engine::Locale::FromName(o.locale)));
@@ -104,7 +105,12 @@ int RunGame(const Options& options) {
         return 1;
     }
     std::optional<Autoplay> bot;
-    if (o.autoplay) bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout, std::cerr);
+    if (o.autoplay) {
+        bot.emplace(LevelRange{o.firstLevel, o.lastLevel}, std::cout, std::cerr);
+        // a line redrawn in place only on a terminal, and only when no log line can cut into it
+        if (::isatty(STDOUT_FILENO) && !scenario && !o.verbose && !logFile.empty())
+            bot->SetReport(Autoplay::Report::Table);
+    }
     if (windowed) windowed->Attach(world, o);
 
     // the picture of the end of the run
@@ -144,6 +150,10 @@ int RunGame(const Options& options) {
                   << std::endl;
         secondsLimit = 10;
     }
+    // on virtual time the frames come as fast as they can unless a pace holds them back
+    const bool virtualClock = o.headless || o.virtualTime;
+    const double pace = virtualClock ? o.pace.value_or(0) : 0;
+    const auto wallStart = std::chrono::steady_clock::now();
     int64_t frames = 0;
     while (!world.quitRequested()) {
         if (runner) {
@@ -155,6 +165,10 @@ int RunGame(const Options& options) {
         const double t = world.time().unscaledTime;
         if (secondsLimit >= 0 && t >= secondsLimit - 1e-9) break;
         if (windowed && !windowed->BeforeFrame(world)) break;
+        if (pace > 0)
+            std::this_thread::sleep_until(wallStart +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(t / pace)));
         world.Frame();
         if (windowed) windowed->AfterFrame(world);
         ++frames;
@@ -165,6 +179,30 @@ int RunGame(const Options& options) {
         return 1;
     }
     return shot;
+}
+
+}  // namespace
+
+// A person at the terminal sees a line when the game starts and one when it ends, the demo's
+// table, and the warnings and errors on standard error; the log lines go to the log file. A
+// scenario run, or a verbose one, has every log line on standard output as well, where QA and
+// the tests read them.
+int RunGame(const Options& options) {
+    Options o = options;
+    const bool scenario = !o.script.empty();
+    engine::Debug::SetConsole(scenario || o.verbose);
+    const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
+    std::string logFile = o.logFile.empty() && !dataDir.empty() ? dataDir + "/" + kLogFileName : o.logFile;
+    if (!logFile.empty())
+        if (const engine::Status opened = engine::Debug::SetFile(logFile); !opened) {
+            std::cerr << opened.error() << "; logging to the console only" << std::endl;
+            engine::Debug::SetConsole(true);
+            logFile.clear();
+        }
+    const int code = Run(o, dataDir, logFile);
+    if (!scenario)
+        std::cout << "Roadhaul closed" << (logFile.empty() ? "" : "; its log is " + logFile) << std::endl;
+    return code;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/Windowed.h"
 
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -53,6 +55,11 @@ void Windowed::AfterFrame(engine::World& world) {
     simulationMs = Ms(frameStart, t0);
     window_->Present(world);
     renderMs = Ms(t0, Clock::now());
+}
+
+std::string Windowed::Renderer() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "unknown";
 }
 
 engine::Status Windowed::Screenshot(engine::World& world, const std::string& path) {

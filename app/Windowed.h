@@ -31,6 +31,8 @@ public:
     engine::Status Screenshot(engine::World& world, const std::string& path);
 
     engine::render::GameWindow& window() { return *window_; }
+    // The OpenGL renderer's name, as the driver gives it.
+    std::string Renderer() const;
 
     // Milliseconds of the last frame spent in the World's frame and in drawing.
     double simulationMs = 0, renderMs = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/Debug.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,12 +16,40 @@ struct LogState {
     std::deque<std::string> lines;
     bool console = false;
     FILE* file = nullptr;
+    std::string path;
+    size_t fileBytes = 0;
+    size_t rotateBytes = Debug::kRotateBytes;
     std::function<void(const std::string&)> listener;
 };
 
 LogState& State() {
     static LogState* state = new LogState();  // never destroyed: threads may log during exit
     return *state;
+}
+
+// owner-only like the saved progress: the log tells what the player did
+FILE* OpenLog(const std::string& path, size_t& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    FILE* f = ::fstat(fd, &st) == 0 ? ::fdopen(fd, "a") : nullptr;
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    bytes = size_t(st.st_size);
+    return f;
+}
+
+// Under the lock. When no fresh file can be made the lines go on into the full one rather than
+// nowhere.
+void RotateIfFull(LogState& s, size_t adding) {
+    if (s.fileBytes == 0 || s.fileBytes + adding <= s.rotateBytes) return;
+    const std::string older = s.path + ".1";
+    std::fclose(s.file);
+    ::rename(s.path.c_str(), older.c_str());
+    s.file = OpenLog(s.path, s.fileBytes);
+    if (!s.file && ::rename(older.c_str(), s.path.c_str()) == 0) s.file = OpenLog(s.path, s.fileBytes);
 }
 
 }  // namespace
@@ -38,10 +67,12 @@ void Debug::Log(std::string_view line) {
             std::fputc('\n', stdout);
             std::fflush(stdout);
         }
+        if (s.file) RotateIfFull(s, text.size() + 1);
         if (s.file) {
             std::fwrite(text.data(), 1, text.size(), s.file);
             std::fputc('\n', s.file);
             std::fflush(s.file);
+            s.fileBytes += text.size() + 1;
         }
         listener = s.listener;
     }
@@ -53,17 +84,17 @@ void Debug::SetConsole(bool on) {
     State().console = on;
 }
 
-Status Debug::SetFile(const std::string& path) {
-    // owner-only like the saved progress: the log tells what the player did
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-    if (!f) {
-        if (fd >= 0) ::close(fd);
-        return Error{"log file " + path + " cannot be opened"};
-    }
-    std::lock_guard lock(State().mutex);
-    if (State().file) std::fclose(State().file);
-    State().file = f;
+Status Debug::SetFile(const std::string& path, size_t rotateBytes) {
+    size_t bytes = 0;
+    FILE* f = OpenLog(path, bytes);
+    if (!f) return Error{"log file " + path + " cannot be opened"};
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = f;
+    s.path = path;
+    s.fileBytes = bytes;
+    s.rotateBytes = rotateBytes;
     return Ok();
 }
 

@@ -15,12 +15,16 @@ namespace engine {
 class Debug {
 public:
     static constexpr size_t kKeptLines = 100000;
+    // A log file past this size moves to "<path>.1" (replacing the one before) and starts again,
+    // so a game played every day keeps its latest runs without filling the disk.
+    static constexpr size_t kRotateBytes = 1 << 20;
 
     static void Log(std::string_view line);
 
     static void SetConsole(bool on);
-    // An error when the file cannot be opened; the lines then go to the console only.
-    static Status SetFile(const std::string& path);
+    // Appends to the file, so the lines of a run that crashed are still there after a restart; a
+    // new file is owner-only. An error when the file cannot be opened.
+    static Status SetFile(const std::string& path, size_t rotateBytes = kRotateBytes);
     static void CloseFile();
 
     static std::vector<std::string> Lines();

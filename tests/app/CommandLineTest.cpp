@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <regex>
+
 #include "app/CommandLine.h"
 
 namespace {
@@ -42,6 +45,79 @@ TEST(WindowSize, ReadsWidthByHeight) {
             EXPECT_EQ(size.error(), std::string("expected a size like 1280x720, found ") + c.text);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, HelpTellsRangesControlsExamplesAndTheSavesInPlainWords) {
+    const std::string help = app::HelpText();
+    for (const char* part :
+         {"--fixed-dt SECONDS        Seconds of game time per frame, 0.001 to 0.1",
+          "--fps N                   Frames per second a window aims at, 10 to 480",
+          "--seconds SECONDS         Stop after this many seconds of game time, 0 to 10000000", "--pace PACE",
+          "--verbose", "--version", "--log FILE", "needs\n                            --autoplay",
+          "Arrows or WASD            drive", "C                         camera view",
+          "Backspace                 put the truck back on the road", "Gamepad", "Start pauses",
+          "  roadhaul\n", "  roadhaul --headless --script level.scn\n", "  roadhaul --headless --autoplay",
+          "$XDG_DATA_HOME/roadhaul/progress.db", "roadhaul.log"})
+        EXPECT_TRUE(Has(help, part)) << part << "\n" << help;
+    // the parser's own notation is no help to a player
+    for (const char* notation : {"FLOAT", "INT:", "TEXT", "UINT", "in [", "Needs:", ":FILE", "--help-man"})
+        EXPECT_FALSE(Has(help, notation)) << notation << "\n" << help;
+}
+
+// The manual page is written from the same table: every option of the help is in it.
+TEST(CommandLine, TheManualPageHoldsEveryOptionOfTheHelp) {
+    const std::string help = app::HelpText(), man = app::ManPage();
+    EXPECT_EQ(man.rfind(".TH ROADHAUL 6 ", 0), 0u);
+    int options = 0;
+    for (size_t at = help.find("\n  --"); at != std::string::npos; at = help.find("\n  --", at + 1)) {
+        const std::string name = help.substr(at + 5, help.find_first_of(" \n", at + 5) - at - 5);
+        std::string roff = "\\fB\\-\\-";
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_TRUE(Has(man, roff)) << name;
+        ++options;
+    }
+    EXPECT_GE(options, 15);
+}
+
+TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool run;
+        std::string out;  // its start, when not running
+        std::optional<double> pace;
+        bool virtualTime = false;
+    };
+    const Case cases[] = {
+        {{"--version"}, false, std::string("roadhaul ") + app::Version() + "\n", {}},
+        {{"--help"}, false, "Roadhaul " + std::string(app::Version()) + ": ", {}},
+        {{"-h"}, false, "Roadhaul ", {}},
+        {{"--help-man"}, false, ".TH ROADHAUL 6", {}},
+        {{}, true, "", {}},
+        {{"--pace", "real"}, true, "", 1.0},
+        {{"--pace", "max"}, true, "", 0.0, true},
+        {{"--pace", "20"}, true, "", 20.0, true},
+        {{"--fixed-dt", "0.02"}, true, "", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "nothing" : c.args[0]);
+        const app::CommandLine line = app::ParseCommandLine(c.args);
+        EXPECT_EQ(line.run, c.run);
+        EXPECT_EQ(line.exitCode, 0);
+        EXPECT_EQ(line.err, "");
+        EXPECT_EQ(line.out.rfind(c.out, 0), 0u) << line.out;
+        if (!c.run) continue;
+        EXPECT_EQ(line.options.pace, c.pace);
+        EXPECT_EQ(line.options.virtualTime, c.virtualTime);
+    }
+    EXPECT_TRUE(std::regex_match(app::Version(), std::regex(R"(\d+\.\d+\.\d+)"))) << app::Version();
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(BadInput, ADataFolderOthersCanWriteIsRefusedByName) {
 }
 
 // Each bad value is one line on standard error; the exit code says whether the game refused to
-// start (CLI11's own codes, 2 for the values read after it) or played on (0).
+// start (2) or played on (0).
 TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
     struct Case {
         std::vector<std::string> args;
@@ -125,31 +125,42 @@ TEST(BadInput, EveryCommandLineErrorIsOneLineOnStandardError) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     WriteAll(huge, std::string(5 << 20, 'w'));
     const Case cases[] = {
-        {{"--fps", "5"}, "--fps: Value 5 not in range 10 to 480", 105},
-        {{"--fps", "100000"}, "--fps: Value 100000 not in range", 105},
-        {{"--fps", "fast"}, "--fps: Value fast not in range", 105},
-        {{"--fixed-dt", "0"}, "--fixed-dt: Value 0 not in range", 105},
-        {{"--fixed-dt", "-0.01"}, "--fixed-dt: Value -0.01 not in range", 105},
-        {{"--fixed-dt", "nan"}, "--fixed-dt: Value nan is not a finite number", 105},
-        {{"--fixed-dt", "inf"}, "--fixed-dt: (Value inf is not a finite number)", 105},
-        {{"--frames", "-1"}, "--frames: Value -1 not in range", 105},
-        {{"--frames", "99999999999999999999"}, "--frames: Value 99999999999999999999 not in range", 105},
-        {{"--seconds", "nan"}, "--seconds: Value nan is not a finite number", 105},
-        {{"--seconds", "-3"}, "--seconds: Value -3 not in range", 105},
-        {{"--seconds", "1e300"}, "--seconds: Value 1e300 not in range", 105},
-        {{"--seed", "-1"}, "Could not convert: --seed = -1", 104},
-        {{"--seed", "4294967296"}, "Could not convert: --seed = 4294967296", 104},
-        {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn", 105},
+        {{"--fps", "5"}, "--fps: expected a whole number from 10 to 480, found 5", 2},
+        {{"--fps", "100000"}, "--fps: expected a whole number from 10 to 480, found 100000", 2},
+        {{"--fps", "fast"}, "--fps: expected a whole number from 10 to 480, found fast", 2},
+        {{"--fps"}, "--fps needs a value", 2},
+        {{"--fixed-dt", "0"}, "--fixed-dt: expected a number from 0.001 to 0.1, found 0", 2},
+        {{"--fixed-dt", "-0.01"}, "--fixed-dt: expected a number from 0.001 to 0.1, found -0.01", 2},
+        {{"--fixed-dt", "nan"}, "--fixed-dt: expected a number from 0.001 to 0.1, found nan", 2},
+        {{"--fixed-dt", "inf"}, "--fixed-dt: expected a number from 0.001 to 0.1, found inf", 2},
+        {{"--frames", "-1"}, "--frames: expected a whole number from 0 to 1099511627776, found -1", 2},
+        {{"--frames", "99999999999999999999"},
+         "--frames: expected a whole number from 0 to 1099511627776, found 99999999999999999999",
+         2},
+        {{"--seconds", "nan"}, "--seconds: expected a number from 0 to 10000000, found nan", 2},
+        {{"--seconds", "-3"}, "--seconds: expected a number from 0 to 10000000, found -3", 2},
+        {{"--seconds", "1e300"}, "--seconds: expected a number from 0 to 10000000, found 1e300", 2},
+        {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 4294967295, found -1", 2},
+        {{"--seed", "4294967296"},
+         "--seed: expected a whole number from 0 to 4294967295, found 4294967296",
+         2},
+        {{"--pace", "fast"}, "--pace: expected real, max or a speed-up from 1 to 1000, found fast", 2},
+        {{"--pace", "0.5"}, "--pace: expected real, max or a speed-up from 1 to 1000, found 0.5", 2},
+        {{"--script", "/nonexistent/run.scn"}, "--script: File does not exist: /nonexistent/run.scn", 2},
         {{"--script", "/dev/zero"}, "scenario /dev/zero is not a regular file", 2},
         {{"--script", pipe}, "scenario " + pipe + " is not a regular file", 2},
         {{"--script", huge}, "scenario " + huge + " is larger than 4 MB", 2},
-        {{"--data-dir="}, "--data-dir: 1 required TEXT:NOT EMPTY missing", 114},
-        {{"--no-such-option"}, "The following argument was not expected: --no-such-option", 109},
-        {{"--ads", "fill=2"}, "--ads: ad policy fill must be between 0 and 1", 105},
-        {{"--ads", "watch=31"}, "--ads: ad policy watch must be between 0 and 30 seconds", 105},
-        {{"--ads", "online"}, "--ads: ad policy setting without a value: online", 105},
-        {{"--ads", "fill=0.5,fill=0.6"}, "--ads: ad policy setting given twice: fill", 105},
-        {{"--levels", "3"}, "--levels requires --autoplay", 107},
+        {{"--data-dir="}, "--data-dir needs a value", 2},
+        {{"--no-such-option"},
+         "--no-such-option is not an option of roadhaul (roadhaul --help lists them)",
+         2},
+        {{"level.scn"}, "level.scn is not an option of roadhaul (roadhaul --help lists them)", 2},
+        {{"--headless=maybe"}, "--headless takes no value", 2},
+        {{"--ads", "fill=2"}, "--ads: ad policy fill must be between 0 and 1", 2},
+        {{"--ads", "watch=31"}, "--ads: ad policy watch must be between 0 and 30 seconds", 2},
+        {{"--ads", "online"}, "--ads: ad policy setting without a value: online", 2},
+        {{"--ads", "fill=0.5,fill=0.6"}, "--ads: ad policy setting given twice: fill", 2},
+        {{"--levels", "3"}, "--levels needs --autoplay", 2},
         {{"--autoplay", "--levels", "0-99"},
          "--levels: expected levels from 1 to 15, first to last, found \"0-99\"",
          2},
@@ -286,7 +297,8 @@ TEST(BadInput, ASmallDiskKeepsEveryChangeOfAFifteenLevelRun) {
         if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
         if (c.leave > 0) disk.Fill(c.leave);
         const std::string dir = disk / "data";
-        const auto r = RunGame({"--headless", "--autoplay", "--levels", "1-15", "--data-dir", dir});
+        const auto r =
+            RunGame({"--headless", "--autoplay", "--verbose", "--levels", "1-15", "--data-dir", dir});
         EXPECT_EQ(r.code, 0) << r.both();
         EXPECT_FALSE(Has(r.out, "saved progress")) << r.out;
         std::smatch m;

@@ -166,7 +166,8 @@ private:
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(o_.game.c_str(), o_.game.c_str(), "--headless", "--autoplay", "--levels",
+            // verbose: the log's lines come too, and a "saved progress:" one fails the run
+            ::execl(o_.game.c_str(), o_.game.c_str(), "--headless", "--autoplay", "--verbose", "--levels",
                     o_.levels.c_str(), "--data-dir", data.c_str(), "--fixed-dt", "0.05", "--seed",
                     seed.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);

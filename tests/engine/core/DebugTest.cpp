@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "engine/core/Debug.h"
 #include "tests/engine/prefs/TempDir.h"
 
@@ -17,7 +19,7 @@ TEST(Debug, KeepsTheLatestLinesOnly) {
 }
 
 // The log can hold what the player did: a new one is owner-only like the saved progress, whatever
-// the umask; a file that is there already keeps the mode its owner gave it.
+// the umask; a file that is there already keeps the mode its owner gave it, and its lines.
 TEST(Debug, ANewLogFileIsOwnerOnly) {
     struct Case {
         const char* name;
@@ -41,6 +43,52 @@ TEST(Debug, ANewLogFileIsOwnerOnly) {
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.want);
-        EXPECT_EQ(prefs_test::ReadAll(path), "a line\n");
+        EXPECT_EQ(prefs_test::ReadAll(path), std::string(c.existing ? "old lines\n" : "") + "a line\n");
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A full log moves to "<path>.1" and a fresh owner-only one starts; a line is never split
+// between the two.
+TEST(Debug, AFullLogFileMovesAsideAndStartsAgain) {
+    struct Case {
+        const char* name;
+        size_t existing;  // bytes in the file before; 0: no file
+        size_t rotateAt;
+        size_t lines, lineBytes;  // each with its newline
+        size_t wantOlder;         // bytes of "<path>.1"; 0: none
+        size_t wantCurrent;
+    };
+    const size_t mb = Debug::kRotateBytes;
+    const Case cases[] = {
+        {"the default megabyte", 0, mb, 1100, 1000, 1048000, 52000},
+        {"within the limit", 0, 100, 10, 10, 0, 100},
+        {"one line past it", 0, 100, 11, 10, 100, 10},
+        {"an earlier run filled it", 95, 100, 1, 10, 95, 10},
+        {"a line longer than the limit", 0, 100, 2, 300, 300, 300},
+    };
+    ASSERT_EQ(mb, size_t(1) << 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs_test::TempDir tmp;
+        const std::string path = tmp / "roadhaul.log", older = path + ".1";
+        if (c.existing) prefs_test::WriteAll(path, std::string(c.existing - 1, 'o') + "\n");
+        const mode_t before = ::umask(0);
+        const Status opened = Debug::SetFile(path, c.rotateAt);
+        ::umask(before);
+        ASSERT_TRUE(opened) << opened.error();
+        for (size_t i = 0; i < c.lines; ++i) Debug::Log(std::string(c.lineBytes - 1, 'a' + char(i % 26)));
+        Debug::CloseFile();
+        Debug::Clear();
+        EXPECT_EQ(std::filesystem::exists(older) ? std::filesystem::file_size(older) : 0, c.wantOlder);
+        EXPECT_EQ(std::filesystem::file_size(path), c.wantCurrent);
+        EXPECT_EQ(ModeOf(path), 0600u);
+        const std::string current = prefs_test::ReadAll(path);
+        EXPECT_EQ(current.back(), '\n');
+        EXPECT_EQ(current.size() % c.lineBytes, 0u);  // whole lines only
     }
 }
