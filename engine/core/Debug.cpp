@@ -79,6 +79,18 @@ void Debug::Log(std::string_view line) {
     if (listener) listener(text);
 }
 
+void Debug::Warn(std::string_view line) {
+    Log(line);
+    bool console = false;
+    {
+        std::lock_guard lock(State().mutex);
+        console = State().console;
+    }
+    if (console) return;
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
 void Debug::SetConsole(bool on) {
     std::lock_guard lock(State().mutex);
     State().console = on;

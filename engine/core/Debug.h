@@ -20,6 +20,10 @@ public:
     static constexpr size_t kRotateBytes = 1 << 20;
 
     static void Log(std::string_view line);
+    // A line the player should see even when the log stays off the terminal (the game plays on
+    // without something it wanted): logged, and written to standard error unless the console
+    // already echoes it.
+    static void Warn(std::string_view line);
 
     static void SetConsole(bool on);
     // Appends to the file, so the lines of a run that crashed are still there after a restart; a

@@ -325,7 +325,7 @@ Locale Locale::FromName(std::string_view name) {
     Result<Locale> found = Find(name);
     if (found) return *found;
     const Locale used = Nearest(name);
-    Debug::Log(found.error() + "; using " + used.name());
+    Debug::Warn(found.error() + "; using " + used.name());
     return used;
 }
 

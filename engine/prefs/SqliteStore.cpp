@@ -166,8 +166,8 @@ int LoadRows(sqlite3* db, MemoryStore& out) {
                 break;
         }
         if (!unreadable.empty())
-            Debug::Log("saved progress: \"" + key + "\" holds " + unreadable +
-                       ", which is neither a 32-bit integer nor a text; it reads as no value");
+            Debug::Warn("saved progress: \"" + key + "\" holds " + unreadable +
+                        ", which is neither a 32-bit integer nor a text; it reads as no value");
     }
     return rc;
 }
@@ -487,7 +487,7 @@ void RemoveStaleNewFiles(const std::string& dataDir) {
 }
 
 void LogMemoryOnly(const std::string& why) {
-    Debug::Log("saved progress: " + why + "; changes are kept for this run only");
+    Debug::Warn("saved progress: " + why + "; changes are kept for this run only");
 }
 
 }  // namespace
@@ -496,8 +496,8 @@ SqliteStore::SqliteStore() = default;
 
 SqliteStore::~SqliteStore() {
     if (db_ && !pending_.empty() && !db_->Commit(pending_, cache_))
-        Debug::Log("saved progress: " + std::to_string(pending_.size()) +
-                   " changes could not be written to " + db_->path + " (" + db_->error + ") and are lost");
+        Debug::Warn("saved progress: " + std::to_string(pending_.size()) +
+                    " changes could not be written to " + db_->path + " (" + db_->error + ") and are lost");
 }
 
 std::unique_ptr<KeyValueStore> SqliteStore::Open(const std::string& dataDir, int busyTimeoutMs) {
@@ -546,7 +546,7 @@ void SqliteStore::Start(const std::string& dataDir, int busyTimeoutMs) {
     if (second.outcome != Outcome::Ok)
         return LogMemoryOnly(damaged + "; moved it to " + moved + " but a new file cannot be made (" +
                              second.reason + ")");
-    Debug::Log("saved progress: " + damaged + "; moved it to " + moved + " and started from defaults");
+    Debug::Warn("saved progress: " + damaged + "; moved it to " + moved + " and started from defaults");
 }
 
 SqliteStore::Attempt SqliteStore::TryOpen(const std::string& dir, const std::string& path,
@@ -648,9 +648,9 @@ bool SqliteStore::EndBatch() {
         return true;
     }
     if (Tell())
-        Debug::Log("saved progress: " + std::to_string(pending_.size()) +
-                   " changes could not be written to " + db_->path + " (" + db_->error +
-                   "); they are kept in memory and written with the next change");
+        Debug::Warn("saved progress: " + std::to_string(pending_.size()) +
+                    " changes could not be written to " + db_->path + " (" + db_->error +
+                    "); they are kept in memory and written with the next change");
     return false;
 }
 
@@ -664,8 +664,8 @@ bool SqliteStore::Save(std::string_view key) {
         return true;
     }
     if (Tell())
-        Debug::Log("saved progress: \"" + std::string(key) + "\" could not be written to " + db_->path +
-                   " (" + db_->error + "); it is kept in memory and written with the next change");
+        Debug::Warn("saved progress: \"" + std::string(key) + "\" could not be written to " + db_->path +
+                    " (" + db_->error + "); it is kept in memory and written with the next change");
     return false;
 }
 

@@ -156,7 +156,7 @@ DailyRewardsPanel Build(World& w, GameObject* parent, GameObject* panel, const s
 std::vector<Rewardd> ContentDays() {
     auto days = LoadRewardsContent();
     if (!days) {
-        engine::Debug::Log(days.error());
+        engine::Debug::Warn(days.error());
         return {};
     }
     return std::move(*days);

@@ -361,7 +361,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
 
 void BuildTruckSelection(World& w) {
     auto trucks = LoadTruckCatalogue(ContentPath("trucks.json"));
-    if (!trucks) engine::Debug::Log(trucks.error());
+    if (!trucks) engine::Debug::Warn(trucks.error());
     BuildTruckSelection(w, trucks ? *trucks : std::vector<TruckSpec>{});
 }
 

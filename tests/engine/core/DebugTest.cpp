@@ -92,3 +92,19 @@ TEST(Debug, AFullLogFileMovesAsideAndStartsAgain) {
         EXPECT_EQ(current.size() % c.lineBytes, 0u);  // whole lines only
     }
 }
+
+TEST(Debug, AWarningReachesStandardErrorOnceWhateverTheConsole) {
+    for (const bool console : {false, true}) {
+        SCOPED_TRACE(console);
+        Debug::Clear();
+        Debug::SetConsole(console);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Debug::Warn("saved progress: the disk is full");
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        Debug::SetConsole(false);
+        EXPECT_TRUE(engine::Debug::Contains("saved progress: the disk is full"));
+        EXPECT_EQ(out + err, "saved progress: the disk is full\n");
+    }
+}
