@@ -7,23 +7,30 @@ namespace engine::input {
 
 const std::vector<KeyBinding>& KeyBindings() {
     static const std::vector<KeyBinding> table = {
-        {Key::W, Control::Forward, {}, {}},       {Key::Up, Control::Forward, {}, {}},
-        {Key::S, Control::Back, {}, {}},          {Key::Down, Control::Back, {}, {}},
-        {Key::A, Control::SteerLeft, {}, {}},     {Key::Left, Control::SteerLeft, {}, {}},
-        {Key::D, Control::SteerRight, {}, {}},    {Key::Right, Control::SteerRight, {}, {}},
-        {Key::Space, Control::Handbrake, {}, {}}, {Key::H, {}, Command::HornOn, Command::HornOff},
-        {Key::R, {}, Command::Radio, {}},         {Key::P, {}, Command::Pause, {}},
-        {Key::Escape, {}, Command::Pause, {}},    {Key::F11, {}, Command::ToggleFullscreen, {}},
+        {Key::W, Control::Forward, {}, {}},
+        {Key::Up, Control::Forward, {}, {}},
+        {Key::S, Control::Back, {}, {}},
+        {Key::Down, Control::Back, {}, {}},
+        {Key::A, Control::SteerLeft, {}, {}},
+        {Key::Left, Control::SteerLeft, {}, {}},
+        {Key::D, Control::SteerRight, {}, {}},
+        {Key::Right, Control::SteerRight, {}, {}},
+        {Key::Space, Control::Handbrake, {}, {}},
+        {Key::H, {}, Command::HornOn, Command::HornOff},
+        {Key::R, {}, Command::Radio, {}},
+        {Key::P, {}, Command::Pause, {}},
+        {Key::Escape, {}, Command::Pause, {}},
+        {Key::F11, {}, Command::ToggleFullscreen, {}},
+        {Key::Backspace, {}, Command::Recover, {}},
     };
     return table;
 }
 
 const std::vector<PadBinding>& PadBindings() {
     static const std::vector<PadBinding> table = {
-        {PadButton::A, Control::Handbrake, {}, {}},
-        {PadButton::B, {}, Command::HornOn, Command::HornOff},
-        {PadButton::Y, {}, Command::Radio, {}},
-        {PadButton::Start, {}, Command::Pause, {}},
+        {PadButton::A, Control::Handbrake, {}, {}},  {PadButton::B, {}, Command::HornOn, Command::HornOff},
+        {PadButton::Y, {}, Command::Radio, {}},      {PadButton::Start, {}, Command::Pause, {}},
+        {PadButton::Back, {}, Command::Recover, {}},
     };
     return table;
 }

@@ -11,14 +11,14 @@
 // trigger an operation. No window system here, so the table is tested headless.
 namespace engine::input {
 
-enum class Key { W, A, S, D, Up, Down, Left, Right, Space, H, R, P, Escape, F11, Count };
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, H, R, P, Escape, F11, Backspace, Count };
 enum class PadButton { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
 enum class PadAxis { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
 
 // What a held key or button does while it is held.
 enum class Control { Forward, Back, SteerLeft, SteerRight, Handbrake };
 // What a press (or, for the horn, a release) asks of the game.
-enum class Command { HornOn, HornOff, Radio, Pause, ToggleFullscreen };
+enum class Command { HornOn, HornOff, Radio, Pause, ToggleFullscreen, Recover };
 
 struct KeyBinding {
     Key key;

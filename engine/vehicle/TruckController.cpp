@@ -250,6 +250,25 @@ void TruckController::Drive(float dt) {
     rpm_ += (target - rpm_) * (1 - std::exp(-6 * dt));
 }
 
+void TruckController::ResetWheels() {
+    steer_ = 0;
+    rpm_ = idleRpm;
+    gear_ = 1;
+    lastBrake_ = lastHandbrake_ = 0;
+    if (!vehicle_) return;
+    btRaycastVehicle& v = *vehicle_->vehicle;
+    v.resetSuspension();
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        btWheelInfo& w = v.getWheelInfo(i);
+        w.m_rotation = 0;
+        w.m_deltaRotation = 0;
+        w.m_engineForce = 0;
+        w.m_steering = 0;
+        w.m_skidInfo = 1;
+        v.updateWheelTransform(i, false);
+    }
+}
+
 float TruckController::forwardSpeed() const {
     Rigidbody* rb = body_.get();
     if (!rb) return 0;

@@ -75,6 +75,10 @@ public:
     int wheelsOnGround() const;
     Vec3 wheelPosition(int index) const;  // front left, front right, middle left, ... rear right
 
+    // Back to standing still on its wheels after being moved by hand: springs at rest, wheels not
+    // turning, steering centred, first gear at idle. The body's own motion is the mover's to stop.
+    void ResetWheels();
+
     Rigidbody* body() const;
     btRaycastVehicle* nativeVehicle() const;  // null until the first fixed step on a simulated body
 

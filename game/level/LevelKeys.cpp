@@ -4,6 +4,7 @@
 #include "engine/input/PlayerInput.h"
 #include "game/common/AudioControlls.h"
 #include "game/level/GameManager.h"
+#include "game/level/TruckRecovery.h"
 
 namespace game {
 
@@ -43,6 +44,11 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
                 if (sounds && !gm->isGamePaused) sounds->radioSound();
                 break;
             case Command::ToggleFullscreen:
+                break;
+            case Command::Recover:
+                if (auto* recovery = gameObject().GetComponent<TruckRecovery>();
+                    recovery && !gm->isGamePaused)
+                    recovery->Recover();
                 break;
         }
     }

@@ -8,7 +8,8 @@ struct FrameInput;
 namespace game {
 
 // On the level controller: what the player's keys and buttons ask of the level being played
-// (pause and resume, the horn, the radio), and the pause when the game window loses focus.
+// (pause and resume, the horn, the radio, putting the truck back on the road), and the pause when
+// the game window loses focus.
 class LevelKeys : public engine::Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(LevelKeys);

@@ -21,6 +21,7 @@ public:
     float spawnAt = 0;
     float finishAt = 0;
     float cruiseSpeedKmh = 60;
+    float roadWidth = 12;  // metres of asphalt across
 
     // Puts the autopilot on the active truck, from where it stands to the finish.
     void DriveToFinish();

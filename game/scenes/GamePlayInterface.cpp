@@ -4,6 +4,7 @@
 #include "game/common/WidgetKit.h"
 #include "game/level/GameManager.h"
 #include "game/level/RefuelPanel.h"
+#include "game/level/TruckRecovery.h"
 #include "game/level/TypeWriterTextEffects.h"
 #include "game/menus/OnEnableDisableEventHandler.h"
 #include "game/scenes/GamePlayParts.h"
@@ -61,6 +62,12 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .at = {bottomRight, {-40, -40}, {200, 100}},
                  .target = sounds,
                  .method = "radioSound"});
+    kit::Button(w, driving,
+                {.name = "RecoverButton",
+                 .label = "Recover",
+                 .at = {bottomRight, {-260, -40}, {200, 100}},
+                 .target = gm->gameObject().GetComponent<TruckRecovery>(),
+                 .method = "Recover"});
 
     GameObject* lowFuel = w.CreateObject("FuelLow", canvas);
     lowFuel->AddComponent<engine::RectTransform>()->Place(top, {0, 140}, {600, 70});

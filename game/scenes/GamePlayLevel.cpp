@@ -388,6 +388,7 @@ void BuildLevel(World& w, LevelsInfo& info, const LevelSpec& spec, int number, G
     road->road = spec.road;
     road->spawnAt = spec.spawnAt;
     road->finishAt = spec.finishAt;
+    road->roadWidth = spec.roadWidth;
 }
 
 }  // namespace game::gameplay

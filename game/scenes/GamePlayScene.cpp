@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Widgets.h"
 #include "engine/vehicle/ChaseCamera.h"
 #include "game/common/AudioControlls.h"
 #include "game/content/ContentPath.h"
@@ -13,6 +14,7 @@
 #include "game/level/GamePlayMusic.h"
 #include "game/level/LevelKeys.h"
 #include "game/level/PlayerDriving.h"
+#include "game/level/TruckRecovery.h"
 #include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/scenes/GamePlayParts.h"
@@ -36,6 +38,19 @@ void AddPlayerControls(World& w, GameObject* levelController,
     for (const engine::Ref<GameObject>& truck : trucks)
         if (GameObject* t = truck.get()) t->AddComponent<PlayerDriving>();
     w.CreateObject("EngineSound")->AddComponent<EngineSound>();
+}
+
+// The dark layer the truck is put back on the road behind: over the driving panel's readouts,
+// under the pause and outcome panels, and letting every touch through.
+engine::Image* RecoveryFade(World& w, GameObject* drivingPanel) {
+    GameObject* o = w.CreateObject("RecoveryFade", drivingPanel);
+    o->AddComponent<engine::RectTransform>()->Stretch();
+    auto* image = o->AddComponent<engine::Image>();
+    image->color = {0, 0, 0, 0};
+    image->raycastTarget = false;
+    image->cornerRadius = 0;
+    o->SetActive(false);
+    return image;
 }
 
 }  // namespace
@@ -84,10 +99,13 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     gm->levelCompleteTime = kLevelCompleteTime;
     gm->levelFailedTime = kLevelFailedTime;
     gm->life = 0;
+    // before the interface: the driving panel's button calls it
+    auto* recovery = managerObject->AddComponent<TruckRecovery>();
 
     AudioControlls* sounds = BuildSoundPlayer(w);
     // before the levels: the fuel stations are wired to the refuel panel
     GameObject* refuelPanel = BuildInterface(w, gm, sounds);
+    recovery->fade = RecoveryFade(w, gm->gamePlayPanel.get());
 
     // Every level keeps its root and what the controller reads of it, but only the one the saved
     // "Level" names is built: a scene of all fifteen would pay for them in every frame.

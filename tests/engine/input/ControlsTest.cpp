@@ -57,6 +57,7 @@ TEST(Commands, KeysRaiseTheirOperationOnceAPress) {
     EXPECT_EQ(s.KeyUp(Key::H), Command::HornOff);
     EXPECT_EQ(s.KeyUp(Key::H), std::nullopt);  // not held any more
     EXPECT_EQ(s.KeyDown(Key::F11), Command::ToggleFullscreen);
+    EXPECT_EQ(s.KeyDown(Key::Backspace), Command::Recover);
     EXPECT_EQ(s.KeyDown(Key::W), std::nullopt);
 }
 
@@ -80,6 +81,7 @@ TEST(Gamepad, SticksTriggersAndButtonsDrive) {
     EXPECT_EQ(s.ButtonDown(0, PadButton::Start), std::nullopt);  // still held
     EXPECT_EQ(s.ButtonDown(0, PadButton::B), Command::HornOn);
     EXPECT_EQ(s.ButtonUp(0, PadButton::B), Command::HornOff);
+    EXPECT_EQ(s.ButtonDown(0, PadButton::Back), Command::Recover);
 }
 
 TEST(Gamepad, UnpluggingOrLosingFocusLetsGo) {
@@ -139,6 +141,7 @@ TEST(SdlMapping, NamesTheBoundKeysButtonsAndAxes) {
     } keys[] = {{SDLK_w, Key::W},           {SDLK_UP, Key::Up},   {SDLK_SPACE, Key::Space},
                 {SDLK_ESCAPE, Key::Escape}, {SDLK_F11, Key::F11}, {SDLK_q, std::nullopt}};
     for (auto& k : keys) EXPECT_EQ(KeyFromSdl(k.sdl), k.key) << k.sdl;
+    EXPECT_EQ(KeyFromSdl(SDLK_BACKSPACE), Key::Backspace);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_A), PadButton::A);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_DPAD_UP), std::nullopt);

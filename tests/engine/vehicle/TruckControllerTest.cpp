@@ -103,6 +103,33 @@ TEST(Truck, ReverseBacksUpSlowly) {
     EXPECT_LT(truck->transform().position().z, -20);
 }
 
+TEST(Truck, PutDownElsewhereWithItsWheelsResetItStandsStillThere) {
+    TruckWorld w;
+    w.Ground(0, 400);
+    TruckController* truck = w.Truck();
+    w.Seconds(1);
+    truck->controls = {-1, 1, 0, 0};  // reversing on full lock
+    w.Seconds(4);
+    ASSERT_EQ(truck->gear(), -1);
+    ASSERT_GT(truck->steerAngle(), 20);
+    ASSERT_GT(truck->engineRpm(), truck->idleRpm + 100);
+
+    truck->controls = {};
+    truck->transform().setPosition({0, 0.3f, 40});
+    truck->transform().setEulerAngles({0, 90, 0});
+    truck->body()->setVelocity({0, 0, 0});
+    truck->body()->setAngularVelocity({0, 0, 0});
+    truck->ResetWheels();
+    EXPECT_EQ(truck->gear(), 1);
+    EXPECT_EQ(truck->steerAngle(), 0);
+    EXPECT_EQ(truck->engineRpm(), truck->idleRpm);
+    w.Seconds(3);
+    EXPECT_LT(glm::length(truck->transform().position() - Vec3{0, 0, 40}), 0.35f);
+    EXPECT_LT(truck->speedKmh(), 0.1f);
+    EXPECT_NEAR(truck->transform().eulerAngles().y, 90, 0.5f);
+    EXPECT_EQ(truck->wheelsOnGround(), 6);
+}
+
 TEST(Truck, SteeringTurnsRightNarrowsWithSpeedAndEasesBack) {
     TruckWorld w;
     w.Ground(0, 1200);

@@ -52,6 +52,8 @@ TEST_P(EveryLevel, TheAutopilotCompletesItWithinItsCountdownAndFuel) {
     for (size_t g = 0; g < liftAtGate.size(); ++g)
         EXPECT_GT(liftAtGate[g], 0.7f * spec.roadWidth / 2) << "gate " << g + 1;
     EXPECT_EQ(engine::Debug::Count("Toll"), spec.tollGates.size());
+    for (const std::string& line : engine::Debug::Lines())
+        EXPECT_NE(line.rfind("truck recovered to the road at ", 0), 0u) << "the autopilot needs no help";
     // every station goes off with the first one used, so one stop at the most
     EXPECT_EQ(engine::Prefs().GetInt(game::keys::TotalEarning), spec.fuelStations.empty() ? 0 : -100);
     if (spec.cutSceneFinish) {

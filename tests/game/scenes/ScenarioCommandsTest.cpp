@@ -43,3 +43,32 @@ TEST(GameScenarioCommands, DriveToFinishNeedsALevelBeingDrivenAndFailsPastItsTim
     EXPECT_EQ(RunScenario(p.t, "drive-to-finish 1"), "scenario line 1: expected the level to end within 1 s");
     EXPECT_FALSE(p.ended());
 }
+
+TEST(GameScenarioCommands, RecoverAndExpectOnRoadNeedTheDrivenTruck) {
+    engine::testing::TestWorld menus;
+    struct Case {
+        const char* text;
+        std::string failure;
+    };
+    for (const Case& c :
+         {Case{"recover", "scenario line 1: expected a level being driven, found no gameplay scene"},
+          Case{"expect-on-road 6",
+               "scenario line 1: expected a truck on a level's road, found no gameplay scene"},
+          Case{"expect-on-road -1",
+               "scenario line 1: expect-on-road: expected metres from 0 to "
+               "1000000, found -1"}})
+        EXPECT_EQ(RunScenario(menus, c.text), c.failure) << c.text;
+
+    scenes_test::GamePlay p(1);
+    EXPECT_EQ(RunScenario(p.t, "recover"),
+              "scenario line 1: expected a level being driven, found a level that has not started");
+    p.Start();
+    const game::RoadLine& road = scenes_test::Shipped().levels[0].road;
+    const float s = road.Project(p.truck()->transform().position());
+    p.truck()->transform().setPosition(road.PointAt(s) + game::RightOf(road.DirectionAt(s)) * 10.0f +
+                                       engine::Vec3{0, 0.3f, 0});
+    p.t.Frame();
+    EXPECT_EQ(RunScenario(p.t, "expect-on-road 6"),
+              "scenario line 1: expected the truck within 6 m of the road's centre line, found 10.0 m");
+    EXPECT_EQ(RunScenario(p.t, "recover\nexpect-on-road 0.5"), "");
+}
