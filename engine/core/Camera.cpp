@@ -46,6 +46,7 @@ std::optional<Camera::View> Camera::CurrentView(World& world) {
         v.fieldOfView = c->fieldOfView;
         v.nearClipPlane = c->nearClipPlane;
         v.farClipPlane = c->farClipPlane;
+        v.groundPlain = c->groundPlain;
         return v;
     }
     return std::nullopt;

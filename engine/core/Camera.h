@@ -15,6 +15,8 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     float depth = 0;  // among active cameras the highest depth is shown
+    // The renderer's plain under everything; off where the scene lays its own ground to the horizon.
+    bool groundPlain = true;
 
     // World to view space, in OpenGL's convention (right-handed, looking down -Z): the world's
     // left-handed axes are mirrored here, so front faces wind clockwise on screen.
@@ -29,6 +31,7 @@ public:
         Vec3 position{0, 0, 0};
         Quat rotation{1, 0, 0, 0};
         float fieldOfView = 60, nearClipPlane = 0.3f, farClipPlane = 1000;
+        bool groundPlain = true;
         glm::mat4 ViewMatrix() const;
         glm::mat4 ProjectionMatrix(float aspect) const;
         Vec3 forward() const { return rotation * kForward; }

@@ -440,7 +440,7 @@ void SceneRenderer::Render(World& world, int width, int height) {
     d.opaque.clear();
     d.transparent.clear();
     for (GameObject* root : world.Roots()) d.Collect(*root, glm::mat4(1.0f), eye);
-    if (s.ground) {
+    if (s.ground && camera->groundPlain) {
         const float size = 4000, tile = std::max(s.groundTile, 0.1f);
         const Vec3 centre(std::round(eye.x / tile) * tile, s.groundHeight, std::round(eye.z / tile) * tile);
         Mesh plane;

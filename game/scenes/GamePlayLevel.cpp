@@ -30,16 +30,18 @@ using engine::World;
 
 namespace {
 
-constexpr float kVerge = 15;        // grass each side of the road, metres
-constexpr float kVergeDrop = 0.3f;  // below the road's top
-constexpr float kGroundDrop = 3;    // the level's ground below its lowest road
-constexpr float kZoneHeight = 6;    // trigger volumes stand this tall on the road
+constexpr float kVerge = 15;          // grass each side of the road, metres
+constexpr float kVergeDrop = 0.3f;    // below the road's top
+constexpr float kGroundDrop = 3;      // the level's ground below its lowest road
+constexpr float kGroundReach = 2500;  // past the road's ends and sides: beyond the farthest view
+constexpr float kZoneHeight = 6;      // trigger volumes stand this tall on the road
 
 const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kWhite{0.95f, 0.95f, 0.95f, 1},
     kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kGrass{0.25f, 0.5f, 0.2f, 1},
     kWater{0.15f, 0.35f, 0.7f, 0.85f};
 
-using kit::Shape;
+using engine::Mesh;
+using kit::Scenery;
 
 engine::Quat LookRotation(const Vec3& dir) {
     return glm::quatLookAtLH(glm::normalize(dir), engine::kUp);
@@ -115,18 +117,21 @@ struct LevelBuild {
         }
         stretch(from, road.length());
 
-        // whatever leaves the road lands on the level's ground
+        // whatever leaves the road lands on the level's ground, laid out to the horizon
         Vec3 lo(1e9f), hi(-1e9f);
         for (const Vec3& p : road.points()) {
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
         groundY = lo.y - kGroundDrop;
-        GameObject* ground = w.CreateObject(Named("Ground"), root);
-        ground->transform().localPosition = {(lo.x + hi.x) / 2, groundY - 0.5f, (lo.z + hi.z) / 2};
-        ground->AddComponent<engine::BoxCollider>()->size = {hi.x - lo.x + 400, 1, hi.z - lo.z + 400};
-        Shape(w, ground, Named("GroundSurface"), engine::Mesh::Shape::Plane, {0, 0.5f, 0},
-              {hi.x - lo.x + 400, 1, hi.z - lo.z + 400}, {0.3f, 0.45f, 0.25f, 1});
+        GameObject* ground =
+            Scenery(w, root,
+                    {.name = Named("Ground"),
+                     .shape = Mesh::Shape::Plane,
+                     .at = {(lo.x + hi.x) / 2, groundY, (lo.z + hi.z) / 2},
+                     .scale = {hi.x - lo.x + 2 * kGroundReach, 1, hi.z - lo.z + 2 * kGroundReach},
+                     .colour = kWhite});
+        ground->GetComponent<engine::MeshRenderer>()->sharedMaterial->textures["_MainTex"] = {"grass"};
     }
 
     void Finish(LevelsInfo& info) {
@@ -141,9 +146,18 @@ struct LevelBuild {
                                   Yaw(spec.finishAt), AcrossRoad(6), {0, kZoneHeight / 2, ahead});
         finish->GetComponent<engine::BoxCollider>()->setEnabled(false);  // the level controller opens it
         for (int side : {-1, 1})
-            kit::Box(w, finish, Named(side < 0 ? "FinishPostLeft" : "FinishPostRight"),
-                     {side * (Half() + 1.5f), 3, 0}, {0.6f, 6, 0.6f}, kWhite);
-        kit::Box(w, finish, Named("FinishBanner"), {0, 6.5f, 0}, {spec.roadWidth + 3.6f, 1.2f, 0.3f}, kRed);
+            Scenery(w, finish,
+                    {.name = Named(side < 0 ? "FinishPostLeft" : "FinishPostRight"),
+                     .at = {side * (Half() + 1.5f), 3, 0},
+                     .scale = {0.6f, 6, 0.6f},
+                     .colour = kWhite});
+        // high over the road, out of every truck's reach
+        Scenery(w, finish,
+                {.name = Named("FinishBanner"),
+                 .at = {0, 6.5f, 0},
+                 .scale = {spec.roadWidth + 3.6f, 1.2f, 0.3f},
+                 .colour = kRed,
+                 .solid = false});
         info.FinishPoint = finish;
 
         GameObject* cutScene = w.CreateObject(Named("FinishCutScene"), root);
@@ -155,7 +169,9 @@ struct LevelBuild {
         const Vec3 eye{Half() + 6, 5, 14};
         camera->transform().localPosition = eye;
         camera->transform().localRotation = LookRotation(Vec3{0, 1.5f, 0} - eye);
-        camera->AddComponent<engine::Camera>()->depth = 10;  // over the chase camera while it shows
+        auto* view = camera->AddComponent<engine::Camera>();
+        view->depth = 10;  // over the chase camera while it shows
+        view->groundPlain = false;
         info.camera = camera;
         info.finishCutScene = cutScene;
         if (spec.cutSceneFinish) {
@@ -170,20 +186,46 @@ struct LevelBuild {
     // view goes back to the chase camera and the level completes.
     void CutScene(GameObject* cutScene) {
         const float x = Half() + 2.5f;
-        kit::Box(w, cutScene, Named("CutScenePump"), {x + 1.5f, 1, 0}, {1.2f, 2, 1}, kYellow);
+        Scenery(w, cutScene,
+                {.name = Named("CutScenePump"),
+                 .at = {x + 1.5f, 1, 0},
+                 .scale = {1.2f, 2, 1},
+                 .colour = kYellow});
+        // the attendant only shows round the truck parked for the cut-scene
+        const Vec4 overalls{0.1f, 0.3f, 0.8f, 1};
         GameObject* attendant = w.CreateObject(Named("Attendant"), cutScene);
         attendant->transform().localPosition = {x, 0, 1.5f};
-        Shape(w, attendant, Named("AttendantBody"), engine::Mesh::Shape::Cylinder, {0, 0.9f, 0},
-              {0.6f, 1.8f, 0.6f}, {0.1f, 0.3f, 0.8f, 1});
-        Shape(w, attendant, Named("AttendantHose"), engine::Mesh::Shape::Cylinder, {-1, 1.2f, 0},
-              {0.15f, 2, 0.15f}, kBlack)
+        Scenery(w, attendant,
+                {.name = Named("AttendantBody"),
+                 .shape = Mesh::Shape::Cylinder,
+                 .at = {0, 0.9f, 0},
+                 .scale = {0.6f, 1.8f, 0.6f},
+                 .colour = overalls,
+                 .solid = false});
+        Scenery(w, attendant,
+                {.name = Named("AttendantHose"),
+                 .shape = Mesh::Shape::Cylinder,
+                 .at = {-1, 1.2f, 0},
+                 .scale = {0.15f, 2, 0.15f},
+                 .colour = kBlack,
+                 .solid = false})
             ->transform()
             .setLocalEulerAngles({0, 0, 90});
         GameObject* waving = w.CreateObject(Named("AttendantWaving"), cutScene);
         waving->transform().localPosition = {x, 0, 1.5f};
-        Shape(w, waving, Named("WavingBody"), engine::Mesh::Shape::Cylinder, {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f},
-              {0.1f, 0.3f, 0.8f, 1});
-        kit::Box(w, waving, Named("WavingArm"), {0.2f, 2.1f, 0}, {0.15f, 0.9f, 0.15f}, {0.1f, 0.3f, 0.8f, 1});
+        Scenery(w, waving,
+                {.name = Named("WavingBody"),
+                 .shape = Mesh::Shape::Cylinder,
+                 .at = {0, 0.9f, 0},
+                 .scale = {0.6f, 1.8f, 0.6f},
+                 .colour = overalls,
+                 .solid = false});
+        Scenery(w, waving,
+                {.name = Named("WavingArm"),
+                 .at = {0.2f, 2.1f, 0},
+                 .scale = {0.15f, 0.9f, 0.15f},
+                 .colour = overalls,
+                 .solid = false});
         waving->SetActive(false);
 
         auto* receiver = cutScene->AddComponent<TimeLine>();
@@ -201,10 +243,23 @@ struct LevelBuild {
             const float s = spec.fuelStations[k];
             GameObject* station = Zone(w, root, Named("FuelStation", k + 1), "Refuele", At(s), Yaw(s),
                                        AcrossRoad(8), {0, kZoneHeight / 2, 0});
-            kit::Box(w, station, Named("Pump", k + 1), {Half() + 3, 1, 0}, {1.2f, 2, 1}, kYellow);
-            kit::Box(w, station, Named("Canopy", k + 1), {Half() + 3, 5, 0}, {6, 0.4f, 10}, kWhite);
-            kit::Box(w, station, Named("CanopyPost", k + 1), {Half() + 5.5f, 2.5f, 0}, {0.4f, 5, 0.4f},
-                     kWhite);
+            Scenery(w, station,
+                    {.name = Named("Pump", k + 1),
+                     .at = {Half() + 3, 1, 0},
+                     .scale = {1.2f, 2, 1},
+                     .colour = kYellow});
+            // a roof on its post, above every truck
+            Scenery(w, station,
+                    {.name = Named("Canopy", k + 1),
+                     .at = {Half() + 3, 5, 0},
+                     .scale = {6, 0.4f, 10},
+                     .colour = kWhite,
+                     .solid = false});
+            Scenery(w, station,
+                    {.name = Named("CanopyPost", k + 1),
+                     .at = {Half() + 5.5f, 2.5f, 0},
+                     .scale = {0.4f, 5, 0.4f},
+                     .colour = kWhite});
             // a used station is switched off with all the others: the panel tells the driver
             auto* relay = station->AddComponent<OnEnableDisableScript>();
             relay->onDisableEvent.Add([gm = Ref<GameManager>(gm), panel = Ref<GameObject>(refuelPanel)] {
@@ -225,8 +280,12 @@ struct LevelBuild {
                      {0, kZoneHeight / 2, (layout::kTollVolumeAfter - layout::kTollVolumeBefore) / 2});
             GameObject* pivot = w.CreateObject(Named("Barrier", k + 1), gate);
             pivot->transform().localPosition = {-Half(), 1.2f, 0};
-            kit::Box(w, pivot, Named("BarrierArm", k + 1), {Half(), 0, 0}, {spec.roadWidth, 0.3f, 0.3f},
-                     kRed);
+            // solid while down; it turns with the pivot as the tweens raise and lower it
+            Scenery(w, pivot,
+                    {.name = Named("BarrierArm", k + 1),
+                     .at = {Half(), 0, 0},
+                     .scale = {spec.roadWidth, 0.3f, 0.3f},
+                     .colour = kRed});
             for (const auto& [id, angle] : {std::pair{"TollUp", 80.0f}, std::pair{"TollDown", 0.0f}}) {
                 auto* tween = pivot->AddComponent<engine::TweenAnimation>();
                 tween->id = id;
@@ -235,10 +294,16 @@ struct LevelBuild {
                 tween->duration = 1;
                 tween->ease = engine::Ease::OutQuad;
             }
-            kit::Box(w, gate, Named("TollPost", k + 1), {-Half() - 0.5f, 0.8f, 0}, {0.6f, 1.6f, 0.6f},
-                     kWhite);
-            kit::Box(w, gate, Named("TollBooth", k + 1), {-Half() - 3, 1.5f, 3}, {3, 3, 4},
-                     {0.8f, 0.8f, 0.7f, 1});
+            Scenery(w, gate,
+                    {.name = Named("TollPost", k + 1),
+                     .at = {-Half() - 0.5f, 0.8f, 0},
+                     .scale = {0.6f, 1.6f, 0.6f},
+                     .colour = kWhite});
+            Scenery(w, gate,
+                    {.name = Named("TollBooth", k + 1),
+                     .at = {-Half() - 3, 1.5f, 3},
+                     .scale = {3, 3, 4},
+                     .colour = {0.8f, 0.8f, 0.7f, 1}});
         }
     }
 
@@ -258,30 +323,41 @@ struct LevelBuild {
             centre.y = (surface + bottom) / 2;
             GameObject* water = Zone(w, root, Named("Water", k + 1), "water", centre, Yaw(mid),
                                      {across, surface - bottom, length}, {0, 0, 0});
-            GameObject* river = Shape(w, water, Named("River", k + 1), engine::Mesh::Shape::Plane,
-                                      {0, (surface - bottom) / 2, 0}, {across, 1, length + 40}, kWater);
+            GameObject* river = Scenery(w, water,
+                                        {.name = Named("River", k + 1),
+                                         .shape = Mesh::Shape::Plane,
+                                         .at = {0, (surface - bottom) / 2, 0},
+                                         .scale = {across, 1, length + 40},
+                                         .colour = kWater,
+                                         .solid = false});
             river->GetComponent<engine::MeshRenderer>()->sharedMaterial->textures["_MainTex"] = {"water"};
             auto* mover = river->AddComponent<WaterMover>();
             mover->speedX = 0.02f;
             mover->speedY = 0.06f;
 
+            // a level whose river is the hazard leaves its bridge open at the sides
             for (int side : {-1, 1}) {
+                if (spec.waterHazard) break;
                 std::vector<Vec3> rail = spec.road.Slice(span.from, span.to);
                 for (size_t i = 0; i + 1 < rail.size(); ++i) {
                     const Vec3 a = rail[i], b = rail[i + 1];
                     const Vec3 dir = glm::normalize(Vec3(b.x - a.x, 0, b.z - a.z));
-                    GameObject* piece =
-                        kit::Box(w, root, Named("Rail", k + 1) + " " + std::to_string(i),
-                                 (a + b) * 0.5f + RightOf(dir) * (side * (Half() + 0.2f)) + Vec3{0, 0.6f, 0},
-                                 {0.3f, 1.2f, glm::length(b - a)}, kWhite);
+                    GameObject* piece = Scenery(
+                        w, root,
+                        {.name = Named("Rail", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"),
+                         .at = (a + b) * 0.5f + RightOf(dir) * (side * (Half() + 0.2f)) + Vec3{0, 0.6f, 0},
+                         .scale = {0.3f, 1.2f, glm::length(b - a)},
+                         .colour = kWhite});
                     piece->transform().localRotation = LookRotation(b - a);
                 }
             }
             for (float s = span.from + 10; s < span.to - 5; s += 25) {
                 const Vec3 top = At(s);
-                kit::Box(w, root, Named("Pier", k + 1) + " " + std::to_string(int(s)),
-                         {top.x, (top.y - 0.5f + bottom) / 2, top.z}, {3, top.y - 0.5f - bottom, 3},
-                         {0.6f, 0.6f, 0.6f, 1})
+                Scenery(w, root,
+                        {.name = Named("Pier", k + 1) + " " + std::to_string(int(s)),
+                         .at = {top.x, (top.y - 0.5f + bottom) / 2, top.z},
+                         .scale = {3, top.y - 0.5f - bottom, 3},
+                         .colour = {0.6f, 0.6f, 0.6f, 1}})
                     ->transform()
                     .setLocalEulerAngles({0, Yaw(s), 0});
             }
@@ -293,11 +369,16 @@ struct LevelBuild {
             const PropSpec& p = spec.props[k];
             switch (p.kind) {
                 case PropSpec::Kind::Sign: {
-                    GameObject* post =
-                        kit::Box(w, root, Named("SignPost", k + 1),
-                                 Beside(p.at, p.side, Half() + 8) + Vec3{0, 2, 0}, {0.4f, 4, 0.4f}, kWhite);
-                    GameObject* board = kit::Box(w, post, Named("SpinningSign", k + 1), {0, 0.7f, 0},
-                                                 {15, 0.5f, 0.75f}, kYellow);
+                    GameObject* post = Scenery(w, root,
+                                               {.name = Named("SignPost", k + 1),
+                                                .at = Beside(p.at, p.side, Half() + 8) + Vec3{0, 2, 0},
+                                                .scale = {0.4f, 4, 0.4f},
+                                                .colour = kWhite});
+                    GameObject* board = Scenery(w, post,
+                                                {.name = Named("SpinningSign", k + 1),
+                                                 .at = {0, 0.7f, 0},
+                                                 .scale = {15, 0.5f, 0.75f},
+                                                 .colour = kYellow});
                     auto* spin = board->AddComponent<Rotator>();
                     spin->curve = engine::AnimationCurve::EaseInOut(0, 0, 3, 1);
                     spin->speed = 1.5f;
@@ -308,9 +389,13 @@ struct LevelBuild {
                     at.y = groundY + 0.5f;
                     GameObject* lake = Zone(w, root, Named("Lake", k + 1), "water", at, Yaw(p.at),
                                             {p.size, 2, p.size}, {0, 0, 0});
-                    GameObject* surface =
-                        Shape(w, lake, Named("LakeSurface", k + 1), engine::Mesh::Shape::Plane, {0, 0.5f, 0},
-                              {p.size, 1, p.size}, kWater);
+                    GameObject* surface = Scenery(w, lake,
+                                                  {.name = Named("LakeSurface", k + 1),
+                                                   .shape = Mesh::Shape::Plane,
+                                                   .at = {0, 0.5f, 0},
+                                                   .scale = {p.size, 1, p.size},
+                                                   .colour = kWater,
+                                                   .solid = false});
                     surface->GetComponent<engine::MeshRenderer>()->sharedMaterial->textures["_MainTex"] = {
                         "water"};
                     auto* mover = surface->AddComponent<WaterMover>();
@@ -343,11 +428,18 @@ struct LevelBuild {
         const Vec4 walls[] = {{0.85f, 0.75f, 0.6f, 1}, {0.7f, 0.7f, 0.75f, 1}, {0.8f, 0.55f, 0.45f, 1}};
         Vec3 at = Beside(s, side, Half() + 14);
         GameObject* house =
-            kit::Box(w, root, Named("House", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"),
-                     at + Vec3{0, height / 2 - kVergeDrop, 0}, {10, height, 12}, walls[(i + side + 3) % 3]);
+            Scenery(w, root,
+                    {.name = Named("House", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"),
+                     .at = at + Vec3{0, height / 2 - kVergeDrop, 0},
+                     .scale = {10, height, 12},
+                     .colour = walls[(i + side + 3) % 3]});
         house->transform().setLocalEulerAngles({0, Yaw(s), 0});
-        kit::Box(w, house, "Roof", {0, 0.5f + 0.6f / height, 0}, {1.1f, 1.2f / height, 1.1f},
-                 {0.5f, 0.15f, 0.1f, 1});
+        Scenery(w, house,
+                {.name = "Roof",
+                 .at = {0, 0.5f + 0.6f / height, 0},
+                 .scale = {1.1f, 1.2f / height, 1.1f},
+                 .colour = {0.5f, 0.15f, 0.1f, 1},
+                 .solid = false});
     }
 
     void Tree(size_t k, int i, int side, float s) {
@@ -355,10 +447,20 @@ struct LevelBuild {
         GameObject* tree =
             w.CreateObject(Named("Tree", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"), root);
         tree->transform().localPosition = at;
-        Shape(w, tree, "Trunk", engine::Mesh::Shape::Cylinder, {0, 1.5f, 0}, {0.5f, 3, 0.5f},
-              {0.4f, 0.25f, 0.1f, 1});
-        Shape(w, tree, "Crown", engine::Mesh::Shape::Sphere, {0, 4.2f, 0}, {3.2f, 3.6f, 3.2f},
-              {0.15f, 0.45f, 0.15f, 1});
+        Scenery(w, tree,
+                {.name = "Trunk",
+                 .shape = Mesh::Shape::Cylinder,
+                 .at = {0, 1.5f, 0},
+                 .scale = {0.5f, 3, 0.5f},
+                 .colour = {0.4f, 0.25f, 0.1f, 1}});
+        // leaves on the trunk, which holds the truck off them
+        Scenery(w, tree,
+                {.name = "Crown",
+                 .shape = Mesh::Shape::Sphere,
+                 .at = {0, 4.2f, 0},
+                 .scale = {3.2f, 3.6f, 3.2f},
+                 .colour = {0.15f, 0.45f, 0.15f, 1},
+                 .solid = false});
     }
 };
 

@@ -129,7 +129,7 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
     AddPlayerControls(w, managerObject, gm->trucks);
 
     GameObject* camera = w.CreateObject("TruckCamera");
-    camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::Camera>()->groundPlain = false;  // each level lays its own ground
     camera->AddComponent<engine::ChaseCamera>();
     camera->transform().localPosition = {0, 6, -14};
     gm->truckCamera = camera;

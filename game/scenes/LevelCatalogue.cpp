@@ -193,7 +193,7 @@ Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) 
     if (!level.is_object()) return entry.Fail("a level must be an object");
     ENGINE_RETURN_IF_FAILED(
         entry.OnlyFields(level, {"name", "time", "objective", "road", "spawn", "finish", "cutSceneFinish",
-                                 "fuelStations", "tollGates", "water", "props"}));
+                                 "fuelStations", "tollGates", "water", "waterHazard", "props"}));
     LevelSpec spec;
     ENGINE_ASSIGN_OR_RETURN(spec.name, entry.Text(level, "name"));
     ENGINE_ASSIGN_OR_RETURN(
@@ -238,6 +238,9 @@ Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) 
     }
 
     ENGINE_RETURN_IF_FAILED(ReadWater(level, spec, end, entry));
+    ENGINE_ASSIGN_OR_RETURN(spec.waterHazard, entry.Flag(level, "waterHazard", false));
+    if (spec.waterHazard && spec.water.empty())
+        return entry.Fail("\"waterHazard\" is for a level with bridges over \"water\"");
 
     if (const json* props = entry.Optional(level, "props")) {
         if (!props->is_array()) return entry.Fail("\"props\" must be a list");

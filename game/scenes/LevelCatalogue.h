@@ -44,6 +44,7 @@ struct LevelSpec {
     std::vector<float> fuelStations;
     std::vector<float> tollGates;
     std::vector<WaterSpan> water;
+    bool waterHazard = false;  // the bridges have no rails: a truck that strays falls in
     std::vector<PropSpec> props;
 };
 
@@ -62,7 +63,8 @@ inline constexpr float kFinishPastSpawn = 60;
 // {"levels": [15 levels]}, each with "name", "time" (the countdown, s), "objective",
 // "road": {"width", "bendRadius", "points": [[x, height, z], ...]}, "spawn" and "finish", and
 // optionally "cutSceneFinish", "fuelStations" and "tollGates" (places), "water" (bridges:
-// [{"from", "to"}]) and "props" ({"kind": "sign" | "lake", "at", "side"[, "size"]} or
+// [{"from", "to"}]), "waterHazard" (true: bridges without rails) and "props" ({"kind": "sign" | "lake", "at",
+// "side"[, "size"]} or
 // {"kind": "town" | "trees", "from", "to"[, "side"]}).
 engine::Result<std::vector<LevelSpec>> LoadLevelCatalogue(const std::string& path);
 engine::Result<std::vector<LevelSpec>> ParseLevelCatalogue(const std::string& text,

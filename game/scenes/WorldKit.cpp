@@ -2,6 +2,7 @@
 
 #include "engine/core/Material.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace game::kit {
 
@@ -28,6 +29,15 @@ engine::GameObject* Shape(engine::World& w, engine::GameObject* parent, const st
 void LayAlong(engine::GameObject* o, char axis) {
     if (axis == 'x') o->transform().setLocalEulerAngles({0, 0, 90});
     if (axis == 'z') o->transform().setLocalEulerAngles({90, 0, 0});
+}
+
+engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece) {
+    engine::GameObject* o = Shape(w, parent, piece.name, piece.shape, piece.at, piece.scale, piece.colour);
+    if (piece.solid) {
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        if (piece.shape == engine::Mesh::Shape::Plane) box->center = engine::Vec3{0, -0.5f, 0};
+    }
+    return o;
 }
 
 TruckAxles AxlesFor(engine::Vec3 body) {

@@ -23,6 +23,20 @@ engine::GameObject* Shape(engine::World& w, engine::GameObject* parent, const st
 // A unit cylinder stands on its Y axis; lay it along X or Z.
 void LayAlong(engine::GameObject* o, char axis);
 
+// A piece of a level's world. Everything the levels stand up comes from Scenery, so nothing is
+// left a ghost: a solid piece holds a static box collider of its own drawn size (round a cylinder
+// or sphere; under a plane, whose face is the top), which follows the piece when it moves. Only
+// what no truck can drive into is left see-through.
+struct Piece {
+    std::string name;
+    engine::Mesh::Shape shape = engine::Mesh::Shape::Box;
+    engine::Vec3 at{0, 0, 0};
+    engine::Vec3 scale{1, 1, 1};
+    engine::Vec4 colour{1, 1, 1, 1};
+    bool solid = true;
+};
+engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece);
+
 // Where a truck of a body size has its six wheels; the driving model takes the same figures.
 struct TruckAxles {
     float trackWidth, frontZ, middleZ, rearZ;

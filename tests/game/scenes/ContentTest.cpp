@@ -192,6 +192,10 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
              l0(d)["water"] = Many(21, {{"from", 150}, {"to", 200}});
          },
          "levels[0] (\"L1\"): \"water\" lists 21 bridges, at most 20"},
+        {"levels.json", [&](json& d) { l0(d)["waterHazard"] = "yes"; },
+         "levels[0] (\"L1\"): \"waterHazard\" must be true or false"},
+        {"levels.json", [&](json& d) { l0(d)["waterHazard"] = true; },
+         "levels[0] (\"L1\"): \"waterHazard\" is for a level with bridges over \"water\""},
         {"levels.json",
          [&](json& d) {
              l0(d)["props"] = Many(201, {{"kind", "sign"}, {"at", 100}, {"side", "left"}});

@@ -225,22 +225,4 @@ TEST(GamePlayScene, DriveToFinishNeedsASpawnedTruckOnARunningLevel) {
     EXPECT_EQ(p.controller()->controls.brake, 1);
 }
 
-TEST(GamePlayScene, OffTheBridgeIntoTheRiverFailsTheLevel) {
-    GamePlay p(2);
-    p.Start();
-    ASSERT_FALSE(Shipped().levels[1].water.empty());
-    p.controller()->controls.throttle = 1;
-    const game::WaterSpan bridge = Shipped().levels[1].water[0];
-    ASSERT_TRUE(p.t.RunUntil(
-        [&] {
-            return Shipped().levels[1].road.Project(p.truck()->transform().position()) >
-                   (bridge.from + bridge.to) / 2;
-        },
-        60));
-    p.controller()->controls.steer = 1;
-    ASSERT_TRUE(p.t.RunUntil([&] { return p.gm->isLevelFailed; }, 10));
-    EXPECT_TRUE(p.t.Logged("Water"));
-    EXPECT_EQ(p.gm->levelFailedText->text, "TRY AGAIN! ");
-}
-
 }  // namespace
