@@ -92,8 +92,8 @@ TEST(TruckRecovery, EachTriggerPutsTheTruckBackWhereItLastWasOnTheRoadAtRestWith
          4, 5},
         {"bellied on a post beside the road, wheels in the air",
          [](GamePlay& p, int level) {
-             Block(p, level, kAlong, 20, -4, {1.5f, 5.6f, 3});
-             Place(p, level, kAlong, 20, 1.6f - 0.55f + 0.05f);
+             Block(p, level, kAlong, 30, -4, {1.5f, 5.6f, 3});
+             Place(p, level, kAlong, 30, 1.6f - 0.55f + 0.05f);
          },
          4, 5},
         {"the Backspace key",
