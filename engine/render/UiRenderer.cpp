@@ -120,7 +120,9 @@ struct UiRenderer::Impl {
         if (button) color = ButtonTint(*button, color);
         if (!img.sprite.empty() && IsKnownSprite(img.sprite)) {
             const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+            const int first = List().VtxBuffer.Size;
             DrawSprite(List(), img.sprite, a.x, a.y, b.x, b.y, Pack(color, alpha));
+            if (img.rotation != 0) Rotate(first, {(a.x + b.x) / 2, (a.y + b.y) / 2}, img.rotation);
             return;
         }
         const float radius = std::min(img.cornerRadius, std::min(r.w, r.h) / 2);
@@ -129,6 +131,18 @@ struct UiRenderer::Impl {
             const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
             List().AddRect(a, b, Pack(Darker(color, 0.35f), alpha * 0.8f), radius * view.scale, 0,
                            std::max(1.0f, 3 * view.scale));
+        }
+    }
+
+    // Turns the vertices drawn since `first` about `centre`: the icons are drawn upright, and a
+    // pointer turns as a whole whatever shapes it is made of.
+    void Rotate(int first, ImVec2 centre, float degrees) {
+        const float rad = degrees * 3.14159265f / 180, c = std::cos(rad), s = std::sin(rad);
+        ImDrawList& list = List();
+        for (int i = first; i < list.VtxBuffer.Size; ++i) {
+            ImVec2& p = list.VtxBuffer[i].pos;
+            const float x = p.x - centre.x, y = p.y - centre.y;
+            p = {centre.x + x * c - y * s, centre.y + x * s + y * c};
         }
     }
 

@@ -81,6 +81,7 @@ public:
     float fillAmount = 1;
     bool raycastTarget = true;
     float cornerRadius = 12;
+    float rotation = 0;  // degrees clockwise on screen, about the centre; sprites only
 };
 
 class RawImage : public Behaviour {

@@ -87,6 +87,10 @@ int NearestIndex(int number, size_t count, const std::string& what, int shownBas
 
 }  // namespace
 
+std::string MoneyText(int amount) {
+    return engine::CurrentLocale().FormatInt(amount) + " $";
+}
+
 int NearestPlayable(int index, size_t count) {
     if (count == 0) return -1;
     return std::clamp(index, 0, static_cast<int>(count) - 1);
@@ -177,6 +181,7 @@ void GameManager::Start() {
     SetText(timeRemainingText, FloatText(levelTime, engine::CurrentLocale().decimalSeparator()));
     if (auto* finish = info->FinishPoint.get())
         if (auto* collider = finish->GetComponent<engine::Collider>()) collider->setEnabled(true);
+    for (const auto& label : levelNameTexts) SetText(label, info->levelName);
 }
 
 void GameManager::Update() {
@@ -195,6 +200,24 @@ void GameManager::Update() {
         }
     }
     CargoStep();
+    const bool drive = PlayerCanDrive();
+    for (const auto& control : drivingControls) SetActive(control, drive);
+}
+
+bool GameManager::PlayerCanDrive() const {
+    if (!isActiveAndEnabled() || !isGameStarted || isGamePaused || isLevelCompleted || isLevelFailed ||
+        isFuel)
+        return false;
+    // the refuel panel and the finish put the driving interface away for a while
+    if (!gamePlayPanel || !gamePlayPanel->activeInHierarchy()) return false;
+    if (ads::AdsPluginScript::IsFullScreenAdShowing(world())) return false;
+    const engine::TruckController* truck = currentTruckController();
+    return truck && truck->controlSwitch && truck->isActiveAndEnabled();
+}
+
+std::optional<double> GameManager::getReadyLeft() const {
+    if (driveStartsAt_ < 0) return std::nullopt;
+    return driveStartsAt_ - engine::Time::time();
 }
 
 void GameManager::TimeCalculation() {
@@ -219,6 +242,7 @@ void GameManager::TimeCalculation() {
 void GameManager::ObjectiveOKButton() {
     engine::Time::setTimeScale(1);
     SetActive(objectivePanel, false);
+    driveStartsAt_ = engine::Time::time() + kGetReadySeconds;
     Spawntruck();
     if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     StartCoroutine(Objective());
@@ -307,6 +331,9 @@ void GameManager::LevelCompleteAnimation() {
 engine::Routine GameManager::ShowCompletion() {
     co_await engine::WaitForSeconds{levelCompleteTime};
     SetActive(levelCompletPanel, true);
+    SetText(deliveryText, "Delivery " + MoneyText(earning));
+    SetText(timeBonusText, "Time bonus " + MoneyText(bonus));
+    SetText(totalText, "Total " + MoneyText(finalScore));
     if (auto* facade = ads::AdsPluginScript::Instance()) facade->ShowInterstitial();
     if (auto* label = finalScoreText.get()) {
         std::string score(1, ' ');
@@ -322,6 +349,12 @@ void GameManager::LevelFailed() {
     // a spare life only stops the clock and the gauge; nothing in the game spends one
     if (life > 0) return;
     SetText(levelFailedText, "TRY AGAIN! ");
+    GameFailed();
+}
+
+void GameManager::InTheWater() {
+    // water after the finish leaves the ended level's panels as they are
+    if (!isLevelCompleted && !isLevelFailed) SetText(fuelEndText, "IN THE WATER!");
     GameFailed();
 }
 
@@ -454,6 +487,7 @@ const engine::MethodTable& GameManager::methods() const {
         {"LevelFailed", &G::LevelFailed},
         {"GameFailed", &G::GameFailed},
         {"TimeOver", &G::TimeOver},
+        {"InTheWater", &G::InTheWater},
         {"SettruckKinematic", &G::SettruckKinematic},
         {"LevelCompleteAnimation", &G::LevelCompleteAnimation},
         {"RestartButton", &G::RestartButton},

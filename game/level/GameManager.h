@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,14 @@ public:
     int finalScore = 0;
     int TotalCash = 0;
     engine::Ref<engine::Text> finalScoreText;
+    // The completion panel's sums beside the score's count-up.
+    engine::Ref<engine::Text> deliveryText;
+    engine::Ref<engine::Text> timeBonusText;
+    engine::Ref<engine::Text> totalText;
+    // The level's name, where the objective and the completion panels show it.
+    std::vector<engine::Ref<engine::Text>> levelNameTexts;
+    // On-screen driving controls: up only while the player can drive (the pedals follow the same rule).
+    std::vector<engine::Ref<engine::GameObject>> drivingControls;
     engine::Ref<engine::GameObject> activetruck;
     std::vector<engine::Ref<engine::GameObject>> fulePoint;
     // Fills in the objects of levels[levelNo] when the scene holds only its root: the scene builds
@@ -68,6 +77,15 @@ public:
     void PauseButton();
     void ResumeButton();
     void TimeCalculation();
+    // The truck went into the water: the level fails, naming why.
+    void InTheWater();
+
+    // The player can drive the truck in play now: the drive is on, its interface up, and nothing
+    // (pause, refuel, cut-scene, a full-screen ad, an outcome) stands in the way.
+    bool PlayerCanDrive() const;
+    // Game seconds until the drive starts after the objective: counts down from 6, below 0 once
+    // it has started; none before the objective's OK.
+    std::optional<double> getReadyLeft() const;
 
     // Virtual so a test can watch the per-frame step reach them.
     virtual void LevelCompleted();
@@ -117,6 +135,7 @@ private:
     };
     CargoRun lastCargoOn_;
     unsigned cargoScheduled_ = 0;  // cargo switches scheduled so far, from anywhere
+    double driveStartsAt_ = -1;    // game time; negative until the objective's OK
 };
 
 // The cargo child of the trucks that level `levelNo` (0-based) carries, or -1 for none.
@@ -126,6 +145,9 @@ bool FuelStationsOff(int levelNo);
 // What a saved index of `levels` or `trucks` plays: itself when the scene has it, else the
 // nearest one it has (-1 when it has none).
 int NearestPlayable(int index, size_t count);
+
+// An amount of cash as the panels show it: "1,250 $" (grouped as the regional format groups).
+std::string MoneyText(int amount);
 
 // A float as the default text form prints it: shortest round trip, "90" and "90.5" ("90,5" with a
 // comma culture's separator).

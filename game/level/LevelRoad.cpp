@@ -50,10 +50,29 @@ const engine::MethodTable& LevelRoad::methods() const {
     return table;
 }
 
-engine::Status StartDriveToFinish(World&) {
+engine::Status StartDriveToFinish(World& world) {
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->isActiveAndEnabled() && (gm->isLevelCompleted || gm->isLevelFailed))
+        return engine::Error{"a level that has ended"};
+    const engine::Result<RoadPosition> on = TruckOnRoad(world);
+    if (!on) return engine::Error{on.error()};
+    on->road->DriveToFinish();
+    return engine::Ok();
+}
+
+float RoadPosition::distanceToFinish() const {
+    return std::max(0.0f, road->finishAt - along);
+}
+
+float RoadPosition::driven() const {
+    const float span = road->finishAt - road->spawnAt;
+    if (span <= 0) return 1;
+    return std::clamp((along - road->spawnAt) / span, 0.0f, 1.0f);
+}
+
+engine::Result<RoadPosition> TruckOnRoad(World&) {
     GameManager* gm = GameManager::instance.get();
     if (!gm || !gm->isActiveAndEnabled()) return engine::Error{"no gameplay scene"};
-    if (gm->isLevelCompleted || gm->isLevelFailed) return engine::Error{"a level that has ended"};
     const LevelsInfo* level = gm->currentLevel();
     GameObject* root = level ? level->level.get() : nullptr;
     LevelRoad* road = root ? root->GetComponent<LevelRoad>() : nullptr;
@@ -61,8 +80,7 @@ engine::Status StartDriveToFinish(World&) {
     GameObject* truck = gm->activetruck.get();
     if (!truck || !truck->activeInHierarchy())
         return engine::Error{"no truck on the road (the objective's OK button spawns it)"};
-    road->DriveToFinish();
-    return engine::Ok();
+    return RoadPosition{road, road->road.Project(truck->transform().position())};
 }
 
 bool DriveFinished(World&) {

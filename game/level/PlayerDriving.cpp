@@ -10,11 +10,9 @@ namespace game {
 
 engine::TruckController* PlayerDriving::driven() const {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || !gm->isGameStarted || gm->isGamePaused || gm->isLevelCompleted || gm->isLevelFailed)
-        return nullptr;
+    if (!gm || !gm->PlayerCanDrive()) return nullptr;
     engine::TruckController* truck = gm->currentTruckController();
-    if (!truck || truck->owner() != owner()) return nullptr;
-    return truck->controlSwitch && truck->isActiveAndEnabled() ? truck : nullptr;
+    return truck && truck->owner() == owner() ? truck : nullptr;
 }
 
 void PlayerDriving::OnEnable() {
@@ -34,7 +32,17 @@ void PlayerDriving::Drive(engine::input::PlayerInput& input, const engine::input
     if (truck) input.showPedals = true;
     if (truck && (frame.drive.active() || driving_))
         truck->controls = engine::input::ToDriveControls(frame.drive, truck->forwardSpeed());
+    else if (!truck && driving_)
+        LetGo();
     driving_ = truck && frame.drive.active();
+}
+
+void PlayerDriving::LetGo() {
+    // an ended level holds the brakes itself
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->isLevelCompleted || gm->isLevelFailed) return;
+    auto* truck = gameObject().GetComponent<engine::TruckController>();
+    if (truck) truck->controls = engine::input::ToDriveControls({}, truck->forwardSpeed());
 }
 
 }  // namespace game

@@ -14,7 +14,8 @@ namespace game {
 // On every truck of the level: the player drives it, from the input the window publishes, while
 // the level is being played and this is the truck in play. Untouched controls leave the truck to
 // whoever else drives it (the autopilot, a scenario); letting go is passed on once, so the truck
-// does not keep the last input. The on-screen pedals show while the player can drive.
+// does not keep the last input, nor when the drive is taken from the player (a pause, the refuel
+// panel) while held. The on-screen pedals show while the player can drive.
 class PlayerDriving : public engine::Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(PlayerDriving);
@@ -26,6 +27,7 @@ public:
 
 private:
     void Drive(engine::input::PlayerInput& input, const engine::input::FrameInput& frame);
+    void LetGo();
 
     int listener_ = 0;
     bool driving_ = false;  // the player's input reached the truck last frame

@@ -58,7 +58,7 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider& other) {
         counters::AddTo(engine::Prefs(), keys::TotalEarning, -kFuelPrice);
         SetActive(gm->gamePlayPanel, false);
     } else if (tag == "water") {
-        gm->GameFailed();
+        gm->InTheWater();
         engine::Debug::Log("Water");
     } else if (tag == "Toll" && istoll) {
         RestartBarrier(zone, "TollUp");

@@ -2,6 +2,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/common/AudioControlls.h"
 #include "game/common/WidgetKit.h"
+#include "game/level/DriveReadout.h"
 #include "game/level/GameManager.h"
 #include "game/level/RefuelPanel.h"
 #include "game/level/TruckRecovery.h"
@@ -19,6 +20,7 @@ using engine::World;
 namespace {
 
 constexpr float kFuelTank = 200;
+const engine::Vec4 kReadoutBack{0, 0, 0, 0.45f};
 
 }  // namespace
 
@@ -39,7 +41,8 @@ AudioControlls* BuildSoundPlayer(World& w) {
 }
 
 GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
-    const Vec2 centre{0.5f, 0.5f}, top{0.5f, 0}, topLeft{0, 0}, topRight{1, 0}, bottomRight{1, 1};
+    const Vec2 centre{0.5f, 0.5f}, top{0.5f, 0}, topLeft{0, 0}, topRight{1, 0}, bottomRight{1, 1},
+        bottom{0.5f, 1}, left{0, 0.5f}, right{1, 0.5f};
     GameObject* canvas = kit::Canvas(w, "Canvas");
 
     GameObject* driving = w.CreateObject("GamePlayPanel", canvas);
@@ -62,12 +65,34 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .at = {bottomRight, {-40, -40}, {200, 100}},
                  .target = sounds,
                  .method = "radioSound"});
-    kit::Button(w, driving,
-                {.name = "RecoverButton",
-                 .label = "Recover",
-                 .at = {bottomRight, {-260, -40}, {200, 100}},
-                 .target = gm->gameObject().GetComponent<TruckRecovery>(),
-                 .method = "Recover"});
+    // the on-screen controls show only while the player can drive
+    engine::Button* recover = kit::Button(w, driving,
+                                          {.name = "RecoverButton",
+                                           .label = "Recover",
+                                           .at = {bottomRight, {-260, -40}, {200, 100}},
+                                           .target = gm->gameObject().GetComponent<TruckRecovery>(),
+                                           .method = "Recover"});
+    gm->drivingControls.emplace_back(&recover->gameObject());
+
+    auto* readout = canvas->AddComponent<DriveReadout>();
+    // the road left, under the fuel: the distance, the share driven, and where the finish lies
+    kit::Label(w, driving, "FinishLabel", "FINISH", {topLeft, {40, 140}, {160, 50}}, 32);
+    readout->finishDistance =
+        kit::Label(w, driving, "FinishDistance", "", {topLeft, {260, 140}, {200, 50}}, 36);
+    readout->roadProgress =
+        kit::Slider(w, driving, "RoadProgress", {0, 1, 0, false}, {topLeft, {40, 195}, {420, 24}});
+    readout->roadProgress->interactable = false;
+    readout->roadProgress->fillColor = {0.35f, 0.7f, 1, 1};
+    readout->finishArrow = kit::Picture(w, driving, "FinishArrow", "up", {topLeft, {490, 130}, {100, 100}});
+    readout->finishArrow->color = {1, 0.85f, 0.2f, 1};
+    // the speed and the gear at the bottom, between the steering buttons and the pedals
+    GameObject* dial = kit::Fill(w, driving, "SpeedPanel", {bottom, {0, -40}, {460, 130}}, kReadoutBack);
+    dial->GetComponent<engine::Image>()->raycastTarget = false;
+    readout->speedometer = kit::Label(w, dial, "Speedometer", "0 km/h", {left, {20, 0}, {310, 110}}, 64);
+    GameObject* gearBox = kit::Fill(w, dial, "GearBox", {right, {-15, 0}, {100, 100}}, kit::kButtonColour);
+    gearBox->GetComponent<engine::Image>()->raycastTarget = false;
+    readout->gear = kit::Label(w, gearBox, "Gear", "N", {centre, {0, 0}, {100, 100}}, 60);
+    readout->gear->bold = true;
 
     GameObject* lowFuel = w.CreateObject("FuelLow", canvas);
     lowFuel->AddComponent<engine::RectTransform>()->Place(top, {0, 140}, {600, 70});
@@ -88,8 +113,20 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     });
     refuel->SetActive(false);
 
+    // the count into the drive, below the panels that may cover it
+    GameObject* getReady = kit::Fill(w, canvas, "GetReady", {centre, {0, -180}, {380, 220}}, kReadoutBack);
+    getReady->GetComponent<engine::Image>()->raycastTarget = false;
+    getReady->GetComponent<engine::Image>()->cornerRadius = 40;
+    readout->getReady = getReady->AddComponent<engine::Text>();
+    readout->getReady->fontSize = 120;
+    readout->getReady->bold = true;
+    readout->getReady->color = {1, 0.85f, 0.2f, 1};
+    getReady->SetActive(false);
+
     GameObject* objective = kit::Panel(w, canvas, "ObjectivePanel", {0, 0, 0, 0.75f}, false);
     kit::Label(w, objective, "ObjectiveTitle", "OBJECTIVE", {{0.5f, 0.25f}, {0, 0}, {800, 90}}, 64);
+    gm->levelNameTexts.emplace_back(
+        kit::Label(w, objective, "ObjectiveLevelName", "", {{0.5f, 0.25f}, {0, 75}, {1000, 60}}, 44));
     gm->objectiveText = kit::Label(w, objective, "ObjectiveLabel", "", {centre, {0, -40}, {1400, 260}}, 44);
     gm->objectiveText->gameObject().AddComponent<TypeWriterTextEffects>()->haveSound = true;
     kit::Button(w, objective,
@@ -124,6 +161,13 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
 
     GameObject* completed = kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false);
     kit::Label(w, completed, "CompleteTitle", "LEVEL COMPLETE", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
+    gm->levelNameTexts.emplace_back(
+        kit::Label(w, completed, "CompleteLevelName", "", {{0.5f, 0.3f}, {0, 80}, {1000, 60}}, 44));
+    // what the level paid, beside the score's count-up
+    gm->deliveryText = kit::Label(w, completed, "DeliveryText", "", {centre, {-420, -60}, {420, 60}}, 40);
+    gm->timeBonusText = kit::Label(w, completed, "TimeBonusText", "", {centre, {0, -60}, {420, 60}}, 40);
+    gm->totalText = kit::Label(w, completed, "TotalText", "", {centre, {420, -60}, {420, 60}}, 40);
+    gm->totalText->bold = true;
     gm->finalScoreText = kit::Label(w, completed, "FinalScoreText", "", {centre, {0, 40}, {600, 90}}, 60);
     kit::Button(w, completed,
                 {.name = "CompleteRestartButton",

@@ -5,10 +5,28 @@
 
 #include "engine/core/World.h"
 #include "engine/testing/Scenario.h"
+#include "engine/vehicle/TruckController.h"
+#include "game/level/GameManager.h"
 #include "game/level/LevelRoad.h"
 #include "game/level/TruckRecovery.h"
 
 namespace game {
+
+namespace {
+
+std::string Shown(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// LO HI of a range check: the value, or the failure naming what it found.
+void ExpectWithin(engine::testing::ScenarioStep& s, const std::string& what, float value) {
+    if (value < s.Number(0) || value > s.Number(1))
+        s.Fail("expected " + what + " from " + s.args[0] + " to " + s.args[1] + ", found " + Shown(value));
+}
+
+}  // namespace
 
 void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
     using engine::testing::ScenarioArg;
@@ -46,6 +64,22 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                       std::snprintf(found, sizeof found, "%.1f", double(*off));
                       s.Fail("expected the truck within " + s.args[0] +
                              " m of the road's centre line, found " + found + " m");
+                  }});
+    commands.Add({.name = "expect-speed",
+                  .required = {ScenarioArg::Number(), ScenarioArg::Number()},
+                  .run = [](ScenarioStep& s) {
+                      GameManager* gm = GameManager::instance.get();
+                      const engine::TruckController* truck = gm ? gm->currentTruckController() : nullptr;
+                      if (!truck || !truck->isActiveAndEnabled())
+                          return s.Fail("expected a truck being driven, found none");
+                      ExpectWithin(s, "a speed in km/h", truck->speedKmh());
+                  }});
+    commands.Add({.name = "expect-distance-to-finish",
+                  .required = {ScenarioArg::Number(), ScenarioArg::Number()},
+                  .run = [](ScenarioStep& s) {
+                      const auto on = TruckOnRoad(s.world);
+                      if (!on) return s.Fail("expected a truck on a level's road, found " + on.error());
+                      ExpectWithin(s, "metres to the finish", on->distanceToFinish());
                   }});
 }
 

@@ -62,16 +62,17 @@ struct Shot {
     const char* file;
     Box key;  // the scene's key widget
     const char* what;
+    const char* name = nullptr;  // of the test, when one picture is checked for more than one widget
 };
 
 void PrintTo(const Shot& s, std::ostream* os) {
-    *os << s.file;
+    *os << (s.name ? s.name : s.file);
 }
 
 class Screenshots : public testing::TestWithParam<Shot> {};
 
 std::string ShotName(const testing::TestParamInfo<Shot>& info) {
-    std::string n = info.param.file;
+    std::string n = info.param.name ? info.param.name : info.param.file;
     n = n.substr(0, n.find('.'));
     for (char& c : n)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -127,10 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Shot{"level_selection.png", {460, 40, 1000, 120}, "title"}),
     ShotName);
 
-INSTANTIATE_TEST_SUITE_P(Level, Screenshots,
-                         testing::Values(Shot{"driving.png", {40, 85, 420, 40}, "fuel gauge"},
-                                         Shot{"pause.png", {780, 540, 360, 120}, "Resume button"},
-                                         Shot{"completed.png", {1230, 720, 360, 120}, "Next button"}),
-                         ShotName);
+INSTANTIATE_TEST_SUITE_P(
+    Level, Screenshots,
+    testing::Values(Shot{"get_ready.png", {770, 250, 380, 220}, "get-ready count"},
+                    Shot{"driving.png", {40, 85, 420, 40}, "fuel gauge"},
+                    Shot{"driving.png", {730, 910, 460, 130}, "speed and gear", "driving_speedometer"},
+                    Shot{"driving.png", {40, 140, 560, 100}, "distance to the finish", "driving_finish"},
+                    Shot{"pause.png", {780, 540, 360, 120}, "Resume button"},
+                    Shot{"completed.png", {1230, 720, 360, 120}, "Next button"}),
+    ShotName);
 
 }  // namespace
