@@ -37,6 +37,8 @@ std::optional<Key> KeyFromSdl(int k) {
             return Key::Escape;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_c:
+            return Key::C;
         default:
             return std::nullopt;
     }

@@ -14,7 +14,8 @@ namespace game {
 // On every truck of the level: the player drives it, from the input the window publishes, while
 // the level is being played and this is the truck in play. Untouched controls leave the truck to
 // whoever else drives it (the autopilot, a scenario); letting go is passed on once, so the truck
-// does not keep the last input. The on-screen pedals show while the player can drive.
+// does not keep the last input. Steering on keys and buttons is eased in and out (KeySteering),
+// a stick's is passed on as it is. The on-screen pedals show while the player can drive.
 class PlayerDriving : public engine::Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(PlayerDriving);
@@ -29,6 +30,8 @@ private:
 
     int listener_ = 0;
     bool driving_ = false;  // the player's input reached the truck last frame
+    float steer_ = 0;       // the steering last passed on
+    bool stickSteered_ = false;
 };
 
 }  // namespace game

@@ -70,12 +70,19 @@ TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
     Key(SDLK_d, true);
     l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.throttle, 1);
+    EXPECT_GT(truck->controls.steer, 0);  // a key eases the steering in
+    EXPECT_LT(truck->controls.steer, 0.5f);
+    for (int i = 0; i < 30; ++i) l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.steer, 1);
     Key(SDLK_w, false);
     Key(SDLK_d, false);
     l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.throttle, 0);  // letting go is passed on
-    truck->controls.throttle = 0.5f;               // someone else driving (the autopilot)
+    EXPECT_GT(truck->controls.steer, 0);           // and eases the steering out
+    EXPECT_LT(truck->controls.steer, 1);
+    for (int i = 0; i < 10; ++i) l.Frame();
+    EXPECT_FLOAT_EQ(truck->controls.steer, 0);
+    truck->controls.throttle = 0.5f;  // someone else driving (the autopilot)
     l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.throttle, 0.5f);
 

@@ -28,7 +28,8 @@ FrameInput Holding(DriveIntent drive, std::vector<Command> commands = {}) {
     return in;
 }
 
-const DriveIntent kNothing{}, kForwardRight{1, 0, 1, 0};
+// on a stick, so the truck hears the steering as it is held
+const DriveIntent kNothing{}, kForwardRight{1, 0, 1, 0, true};
 
 TEST(PlayerControls, UntouchedControlsLeaveTheTruckAloneAndLettingGoIsPassedOnOnce) {
     GamePlay p(1);
@@ -73,10 +74,46 @@ TEST(PlayerControls, TheAutopilotKeepsTheTruckUntilThePlayerTakesTheWheel) {
     EXPECT_FLOAT_EQ(truck->controls.throttle, pilot.throttle);
     EXPECT_FLOAT_EQ(truck->controls.steer, pilot.steer);
     EXPECT_FLOAT_EQ(truck->controls.brake, pilot.brake);
-    input.Publish(Holding({0, 0, -1, 1}));  // left, handbrake
+    input.Publish(Holding({0, 0, -1, 1, true}));  // left on the stick, handbrake
     EXPECT_FLOAT_EQ(truck->controls.throttle, 0);
     EXPECT_FLOAT_EQ(truck->controls.steer, -1);
     EXPECT_FLOAT_EQ(truck->controls.handbrake, 1);
+}
+
+TEST(PlayerControls, KeysEaseTheSteeringInAndOutAndAStickSteersAsItIs) {
+    GamePlay p(1);
+    p.Start();
+    PlayerInput& input = PlayerInput::Of(p.t.world());
+    engine::TruckController* truck = p.controller();
+    ASSERT_NE(truck, nullptr);
+    const float frame = 1.0f / 60, rise = frame / engine::input::kKeySteerSeconds,
+                fall = frame / engine::input::kKeyCentreSeconds;
+    const DriveIntent right{0, 0, 1, 0}, stick{0, 0, -0.4f, 0, true};
+    struct Step {
+        const char* what;
+        DriveIntent held;
+        int frames;
+        float steer;  // afterwards; the truck's own when the player no longer steers
+    };
+    const Step steps[] = {
+        {"a key, the first frame", right, 1, rise},
+        {"a key, held on", right, 2, 3 * rise},
+        {"let go: easing back", kNothing, 1, 3 * rise - fall},
+        {"let go: centred", kNothing, 1, 0},
+        {"centred: no longer steered by the player", kNothing, 1, 0.25f},
+        {"a key again", right, 3, 3 * rise},
+        {"the stick: as it is held", stick, 1, -0.4f},
+        {"let go of the stick: centred at once", kNothing, 1, 0},
+        {"keys after the stick: eased from the centre", right, 1, rise},
+    };
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.frames; ++i) {
+            truck->controls.steer = 0.25f;  // someone else steering
+            input.Publish(Holding(s.held));
+            p.t.Frame();
+        }
+        EXPECT_NEAR(truck->controls.steer, s.steer, 1e-3) << s.what;
+    }
 }
 
 TEST(PlayerControls, ThePlayerDrivesOnlyTheTruckInPlayOfALevelBeingPlayed) {
