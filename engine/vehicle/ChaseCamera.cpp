@@ -46,12 +46,16 @@ FrameBox ShapeBox(const Mesh& mesh, const glm::mat4& m) {
     return b;
 }
 
+// What the object's enabled renderers draw; read from its components as they are, since this
+// runs for every part of the target every frame.
+void AddDrawn(const GameObject& o, const glm::mat4& m, FrameBox& box) {
+    for (const auto& c : o.components())
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c.get()); r && r->enabled())
+            box.Add(ShapeBox(r->mesh, m));
+}
+
 void Walk(const GameObject& o, const glm::mat4& m, FrameBox& box) {
-    for (const MeshRenderer* r : o.GetComponents<MeshRenderer>())
-        if (r->enabled()) {
-            const FrameBox b = ShapeBox(r->mesh, m);
-            if (!b.empty) box.Add(b);
-        }
+    AddDrawn(o, m, box);
     for (const auto& child : o.children())
         if (child->activeSelf()) Walk(*child, m * LocalMatrix(child->transform()), box);
 }
@@ -61,11 +65,7 @@ void Walk(const GameObject& o, const glm::mat4& m, FrameBox& box) {
 void Parts(const GameObject& root, std::vector<FrameBox>& out) {
     out.clear();
     FrameBox own;
-    for (const MeshRenderer* r : root.GetComponents<MeshRenderer>())
-        if (r->enabled()) {
-            const FrameBox b = ShapeBox(r->mesh, glm::mat4(1.0f));
-            if (!b.empty) own.Add(b);
-        }
+    AddDrawn(root, glm::mat4(1.0f), own);
     if (!own.empty) out.push_back(own);
     for (const auto& child : root.children()) {
         if (!child->activeSelf()) continue;
