@@ -112,7 +112,7 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
 
     GameObject* camera = w.CreateObject("TruckCamera");
     camera->AddComponent<engine::Camera>();
-    camera->AddComponent<engine::ChaseCamera>();
+    camera->AddComponent<engine::ChaseCamera>()->view = SavedCameraView();
     camera->transform().localPosition = {0, 6, -14};
     gm->truckCamera = camera;
 

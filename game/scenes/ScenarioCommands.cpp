@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/testing/Scenario.h"
+#include "game/level/LevelKeys.h"
 #include "game/level/LevelRoad.h"
 
 namespace game {
@@ -25,6 +26,13 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                                              std::to_string(int(timeout)) + " s";
                                   },
                                   timeout);
+                  }});
+    commands.Add({.name = "camera-view",
+                  .required = {ScenarioArg::Integer().Within(0, engine::ChaseCamera::kViews - 1,
+                                                             "a view from 0 to 2")},
+                  .run = [](ScenarioStep& s) {
+                      if (!ChooseCameraView(engine::ChaseCamera::View(s.Integer(0))))
+                          s.Fail("expected a level's truck camera, found none");
                   }});
 }
 
