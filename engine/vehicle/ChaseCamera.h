@@ -23,18 +23,17 @@ FrameBox DrawnBox(const GameObject& root);
 // Follows its target; without a target it stays where it is. Runs in LateUpdate, after the truck
 // has moved.
 //
-// The chase views ease towards their place behind and above the target (the place, as the target
-// turns; its travel is followed at once) and look ahead along it. Their
-// height and distance follow the box drawn around the target (DrawnBox, measured every frame, so a
-// load put on or taken off counts at once): the camera stays `chaseGap` (far chase: `farChaseGap`)
-// behind the back of the box and high enough that the road `roadAhead` metres in front of the
-// target is seen over the box of each part (each child of the target with all below it), with
-// `sightClearance` to spare; it looks down between
-// that point and the back of the box. A target that draws nothing is followed from `distance`
-// behind and `height` above, looking at `lookAtHeight` above it. The chase views never go lower
-// than minHeightAboveTarget above the target, nor lower than groundClearance above the solid ground
-// below. The cab view rides at the front of the box, looking down the road. A new target or view
-// is joined at once.
+// The chase views ease towards their place behind and above the target (as the target turns; its
+// travel is followed at once) and look ahead along it. Their height and distance follow the box
+// drawn around the target, measured every frame, so a load put on or taken off counts at once:
+// the camera stays `chaseGap` (far chase: `farChaseGap`) behind the back of the box, and high
+// enough that the road `roadAhead` metres in front of the target is seen over the box of each part
+// (each child of the target with all below it) with `sightClearance` to spare. It looks down
+// between that point and the back of the box. A target that draws nothing is followed from
+// `distance` behind and `height` above, looking at `lookAtHeight` above it. The chase views never
+// go lower than minHeightAboveTarget above the target, nor lower than groundClearance above the
+// solid ground below. The cab view rides at the front of the box, looking down the road. A new
+// target or view is joined at once.
 class ChaseCamera : public Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(ChaseCamera);
