@@ -22,15 +22,20 @@ const std::vector<KeyBinding>& KeyBindings() {
         {Key::Escape, {}, Command::Pause, {}},
         {Key::F11, {}, Command::ToggleFullscreen, {}},
         {Key::Backspace, {}, Command::Recover, {}},
+        {Key::C, {}, Command::CameraView, {}},
     };
     return table;
 }
 
 const std::vector<PadBinding>& PadBindings() {
     static const std::vector<PadBinding> table = {
-        {PadButton::A, Control::Handbrake, {}, {}},  {PadButton::B, {}, Command::HornOn, Command::HornOff},
-        {PadButton::Y, {}, Command::Radio, {}},      {PadButton::Start, {}, Command::Pause, {}},
+        {PadButton::A, Control::Handbrake, {}, {}},
+        {PadButton::B, {}, Command::HornOn, Command::HornOff},
+        {PadButton::Y, {}, Command::Radio, {}},
+        {PadButton::Start, {}, Command::Pause, {}},
         {PadButton::Back, {}, Command::Recover, {}},
+        // chase, far chase, cab
+        {PadButton::X, {}, Command::CameraView, {}},
     };
     return table;
 }
@@ -62,6 +67,21 @@ DriveControls ToDriveControls(const DriveIntent& in, float forwardSpeed) {
             out.throttle = -back;
     }
     return out;
+}
+
+float KeySteering(float current, float held, float speedShare, float dt) {
+    const float target = std::clamp(held, -1.0f, 1.0f);
+    const float share = std::clamp(speedShare, 0.0f, 1.0f);
+    const float cur = std::clamp(current, -1.0f, 1.0f);
+    const bool towardsCentre = std::fabs(target) < std::fabs(cur) || target * cur < 0;
+    // a turn the other way first comes back to the centre, at the quicker rate
+    const float seconds = towardsCentre
+                              ? kKeyCentreSeconds
+                              : kKeySteerSeconds + (kKeySteerSecondsAtTop - kKeySteerSeconds) * share;
+    const float step = std::max(dt, 0.0f) / seconds;
+    if (target * cur < 0 && step >= std::fabs(cur)) return 0;
+    if (std::fabs(target - cur) <= step) return target;
+    return cur + std::copysign(step, target - cur);
 }
 
 namespace {
@@ -135,12 +155,15 @@ DriveIntent ControlState::Drive() const {
     for (const KeyBinding& b : KeyBindings())
         if (b.control && keys_[size_t(b.key)]) hold(*b.control, 1);
     float stick = 0;
+    bool stickHeld = false;
     for (const auto& [id, pad] : pads_) {
         for (const PadBinding& b : PadBindings())
             if (b.control && pad.buttons[size_t(b.button)]) hold(*b.control, 1);
         hold(Control::Forward, ApplyDeadZone(pad.axes[size_t(PadAxis::RightTrigger)], kTriggerDeadZone));
         hold(Control::Back, ApplyDeadZone(pad.axes[size_t(PadAxis::LeftTrigger)], kTriggerDeadZone));
-        stick += ApplyDeadZone(pad.axes[size_t(PadAxis::LeftX)], kStickDeadZone);
+        const float x = ApplyDeadZone(pad.axes[size_t(PadAxis::LeftX)], kStickDeadZone);
+        stick += x;
+        stickHeld = stickHeld || x != 0;
     }
     hold(Control::Forward, touch_.forward);
     hold(Control::Back, touch_.back);
@@ -153,6 +176,7 @@ DriveIntent ControlState::Drive() const {
     out.steer = std::clamp(
         held[size_t(Control::SteerRight)] - held[size_t(Control::SteerLeft)] + stick + touch_.steer, -1.0f,
         1.0f);
+    out.steerAnalogue = stickHeld;
     return out;
 }
 

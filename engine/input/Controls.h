@@ -11,14 +11,14 @@
 // trigger an operation. No window system here, so the table is tested headless.
 namespace engine::input {
 
-enum class Key { W, A, S, D, Up, Down, Left, Right, Space, H, R, P, Escape, F11, Backspace, Count };
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, H, R, P, Escape, F11, Backspace, C, Count };
 enum class PadButton { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
 enum class PadAxis { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
 
 // What a held key or button does while it is held.
 enum class Control { Forward, Back, SteerLeft, SteerRight, Handbrake };
 // What a press (or, for the horn, a release) asks of the game.
-enum class Command { HornOn, HornOff, Radio, Pause, ToggleFullscreen, Recover };
+enum class Command { HornOn, HornOff, Radio, Pause, ToggleFullscreen, Recover, CameraView };
 
 struct KeyBinding {
     Key key;
@@ -47,6 +47,9 @@ struct DriveIntent {
     float back = 0;
     float steer = 0;
     float handbrake = 0;
+    // A stick's deflection, meant as it is; otherwise keys or buttons, which only say on or off
+    // and are eased in and out by whoever drives with them (KeySteering).
+    bool steerAnalogue = false;
     bool active() const { return forward > 0 || back > 0 || steer != 0 || handbrake > 0; }
 };
 
@@ -54,6 +57,16 @@ struct DriveIntent {
 // while it rolls backwards. `forwardSpeed` is in m/s along the truck, negative in reverse.
 DriveControls ToDriveControls(const DriveIntent& intent, float forwardSpeed);
 inline constexpr float kRollingSpeed = 0.5f;  // m/s
+
+// Steering held on keys, eased so a keyboard can hold a lane: a key held at rest reaches full lock
+// in kKeySteerSeconds, slower as the truck goes faster (kKeySteerSecondsAtTop at its top speed),
+// and a key let go comes back to the centre in kKeyCentreSeconds.
+inline constexpr float kKeySteerSeconds = 0.3f;
+inline constexpr float kKeySteerSecondsAtTop = 1.2f;
+inline constexpr float kKeyCentreSeconds = 0.15f;
+// The eased steering `dt` seconds on from `current`, with `held` (-1, 0 or 1) on the keys;
+// `speedShare` is the truck's speed over its top speed.
+float KeySteering(float current, float held, float speedShare, float dt);
 
 // Held keys, buttons and axes of every source, and the commands their events raise.
 class ControlState {

@@ -39,6 +39,8 @@ std::optional<Key> KeyFromSdl(int k) {
             return Key::F11;
         case SDLK_BACKSPACE:
             return Key::Backspace;
+        case SDLK_c:
+            return Key::C;
         default:
             return std::nullopt;
     }

@@ -114,4 +114,16 @@ void AddAdsOverlay(engine::World& world) {
     });
 }
 
+bool FullScreenAdUp(engine::World& world) {
+    adnet::Network* net = adnet::Find(world);
+    if (!net) return false;
+    if (net->overlay()) return true;
+    for (const adnet::Network::PendingCallback& c : net->Pending())
+        if (c.kind == adnet::CallbackKind::Closed &&
+            (c.format == adnet::AdFormat::Interstitial || c.format == adnet::AdFormat::Rewarded ||
+             c.format == adnet::AdFormat::AppOpen))
+            return true;
+    return false;
+}
+
 }  // namespace game::ads

@@ -29,4 +29,8 @@ void DescribeAds(const std::vector<adnet::BannerState>& banners, const std::opti
 // Puts the World's ad network on screen, over the interface of every scene.
 void AddAdsOverlay(engine::World& world);
 
+// A full-screen ad is over the game: on screen, or closed but its closing not yet heard (the
+// wrapper puts the time scale back then).
+bool FullScreenAdUp(engine::World& world);
+
 }  // namespace game::ads

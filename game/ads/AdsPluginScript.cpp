@@ -22,11 +22,6 @@ AdsPluginScript* AdsPluginScript::Instance() {
     return instance.get();
 }
 
-bool AdsPluginScript::IsFullScreenAdShowing(engine::World& world) {
-    adnet::Network* net = adnet::Find(world);
-    return net && net->overlay().has_value();
-}
-
 void AdsPluginScript::Awake() {
     // The engine's search sees enabled components only, and this one is not enabled yet.
     if (!instance) instance = this;

@@ -39,9 +39,6 @@ public:
 
     // The facade, found once in the loaded scenes; none (and a log line) while there is none.
     static AdsPluginScript* Instance();
-    // A full-screen ad covers the game now (none without a network).
-    static bool IsFullScreenAdShowing(engine::World& world);
-
     void Awake() override;
     void Start() override;
 

@@ -18,6 +18,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
 #include "engine/vehicle/ChaseCamera.h"
+#include "game/ads/AdsOverlay.h"
 #include "game/ads/AdsPluginScript.h"
 #include "game/common/AudioControlls.h"
 #include "game/common/LoadingRoutine.h"
@@ -210,7 +211,7 @@ bool GameManager::PlayerCanDrive() const {
         return false;
     // the refuel panel and the finish put the driving interface away for a while
     if (!gamePlayPanel || !gamePlayPanel->activeInHierarchy()) return false;
-    if (ads::AdsPluginScript::IsFullScreenAdShowing(world())) return false;
+    if (ads::FullScreenAdUp(world())) return false;
     const engine::TruckController* truck = currentTruckController();
     return truck && truck->controlSwitch && truck->isActiveAndEnabled();
 }

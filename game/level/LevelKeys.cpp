@@ -2,11 +2,30 @@
 
 #include "engine/core/World.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdsOverlay.h"
 #include "game/common/AudioControlls.h"
 #include "game/level/GameManager.h"
 #include "game/level/TruckRecovery.h"
+#include "game/progress/ProgressKeys.h"
 
 namespace game {
+
+using engine::ChaseCamera;
+
+ChaseCamera::View SavedCameraView() {
+    const int saved = engine::Prefs().GetInt(keys::CameraView, 0);
+    return saved >= 0 && saved < ChaseCamera::kViews ? ChaseCamera::View(saved) : ChaseCamera::View::Chase;
+}
+
+bool ChooseCameraView(ChaseCamera::View view) {
+    engine::Prefs().SetInt(keys::CameraView, int(view));
+    GameManager* gm = GameManager::instance.get();
+    engine::GameObject* camera = gm ? gm->truckCamera.get() : nullptr;
+    ChaseCamera* chase = camera ? camera->GetComponent<ChaseCamera>() : nullptr;
+    if (chase) chase->view = view;
+    return chase != nullptr;
+}
 
 void LevelKeys::OnEnable() {
     listener_ = engine::input::PlayerInput::Of(world()).Listen(
@@ -17,18 +36,29 @@ void LevelKeys::OnEnable() {
 void LevelKeys::OnDisable() {
     if (auto* input = world().GetService<engine::input::PlayerInput>()) input->Forget(listener_);
     listener_ = 0;
+    pauseAfterAd_ = false;
 }
 
 void LevelKeys::Hear(const engine::input::FrameInput& frame) {
     using engine::input::Command;
     GameManager* gm = GameManager::instance.get();
     const bool inLevel = gm && gm->isGameStarted && !gm->isLevelCompleted && !gm->isLevelFailed;
-    if (!inLevel) return;
-    if (frame.focusLost && !gm->isGamePaused) gm->PauseButton();
+    if (!inLevel) {
+        pauseAfterAd_ = false;
+        return;
+    }
+    const bool adUp = ads::FullScreenAdUp(world());
+    if (adUp) {
+        pauseAfterAd_ = pauseAfterAd_ || frame.focusLost;
+    } else {
+        if ((frame.focusLost || pauseAfterAd_) && !gm->isGamePaused) gm->PauseButton();
+        pauseAfterAd_ = false;
+    }
     for (Command c : frame.commands) {
         AudioControlls* sounds = AudioControlls::instance.get();
         switch (c) {
             case Command::Pause:
+                if (adUp) break;
                 if (gm->isGamePaused)
                     gm->ResumeButton();
                 else
@@ -49,6 +79,10 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
                 if (auto* recovery = gameObject().GetComponent<TruckRecovery>();
                     recovery && !gm->isGamePaused)
                     recovery->Recover();
+                break;
+            case Command::CameraView:
+                if (!gm->isGamePaused && !gm->isFuel)
+                    ChooseCameraView(ChaseCamera::View((int(SavedCameraView()) + 1) % ChaseCamera::kViews));
                 break;
         }
     }

@@ -15,7 +15,8 @@ namespace game {
 // the level is being played and this is the truck in play. Untouched controls leave the truck to
 // whoever else drives it (the autopilot, a scenario); letting go is passed on once, so the truck
 // does not keep the last input, nor when the drive is taken from the player (a pause, the refuel
-// panel) while held. The on-screen pedals show while the player can drive.
+// panel) while held. Steering on keys and buttons is eased in and out (KeySteering), a stick's is
+// passed on as it is. The on-screen pedals show while the player can drive.
 class PlayerDriving : public engine::Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(PlayerDriving);
@@ -31,6 +32,8 @@ private:
 
     int listener_ = 0;
     bool driving_ = false;  // the player's input reached the truck last frame
+    float steer_ = 0;       // the steering last passed on
+    bool stickSteered_ = false;
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@ inline constexpr std::string_view CurrentStreak = "currentStreak";      // int, 
 inline constexpr std::string_view LastClaimedTime = "lastClaimedTime";  // string, UTC date-time text
 inline constexpr std::string_view GDPRShown = "GDPRShown";              // int, 1 = consent dialog shown
 inline constexpr std::string_view Consent = "consent";                  // int, 1 = accepted
+inline constexpr std::string_view CameraView = "Settings.CameraView";   // int, 0 chase, 1 far chase, 2 cab
 
 // "Velmora" followed by the garage index in decimal: TruckKey(0) == "Velmora0".
 std::string TruckKey(int index);

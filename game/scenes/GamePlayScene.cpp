@@ -130,7 +130,7 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
 
     GameObject* camera = w.CreateObject("TruckCamera");
     camera->AddComponent<engine::Camera>()->groundPlain = false;  // each level lays its own ground
-    camera->AddComponent<engine::ChaseCamera>();
+    camera->AddComponent<engine::ChaseCamera>()->view = SavedCameraView();
     camera->transform().localPosition = {0, 6, -14};
     gm->truckCamera = camera;
 

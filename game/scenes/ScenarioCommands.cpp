@@ -7,6 +7,7 @@
 #include "engine/testing/Scenario.h"
 #include "engine/vehicle/TruckController.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelKeys.h"
 #include "game/level/LevelRoad.h"
 #include "game/level/TruckRecovery.h"
 
@@ -80,6 +81,13 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                       const auto on = TruckOnRoad(s.world);
                       if (!on) return s.Fail("expected a truck on a level's road, found " + on.error());
                       ExpectWithin(s, "metres to the finish", on->distanceToFinish());
+                  }});
+    commands.Add({.name = "camera-view",
+                  .required = {ScenarioArg::Integer().Within(0, engine::ChaseCamera::kViews - 1,
+                                                             "a view from 0 to 2")},
+                  .run = [](ScenarioStep& s) {
+                      if (!ChooseCameraView(engine::ChaseCamera::View(s.Integer(0))))
+                          s.Fail("expected a level's truck camera, found none");
                   }});
 }
 

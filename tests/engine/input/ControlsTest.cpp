@@ -2,6 +2,7 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,7 @@ TEST(Commands, KeysRaiseTheirOperationOnceAPress) {
     EXPECT_EQ(s.KeyUp(Key::H), std::nullopt);  // not held any more
     EXPECT_EQ(s.KeyDown(Key::F11), Command::ToggleFullscreen);
     EXPECT_EQ(s.KeyDown(Key::Backspace), Command::Recover);
+    EXPECT_EQ(s.KeyDown(Key::C), Command::CameraView);
     EXPECT_EQ(s.KeyDown(Key::W), std::nullopt);
 }
 
@@ -82,6 +84,81 @@ TEST(Gamepad, SticksTriggersAndButtonsDrive) {
     EXPECT_EQ(s.ButtonDown(0, PadButton::B), Command::HornOn);
     EXPECT_EQ(s.ButtonUp(0, PadButton::B), Command::HornOff);
     EXPECT_EQ(s.ButtonDown(0, PadButton::Back), Command::Recover);
+    EXPECT_EQ(s.ButtonDown(0, PadButton::X), Command::CameraView);
+}
+
+TEST(Steering, SaysWhetherAStickOrKeysSteer) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        float stick;
+        Vec2 touch;  // a pointer on the reference canvas, or none at (-1, -1)
+        bool analogue;
+    };
+    const PedalLayout layout = PedalLayout::Default();
+    const Vec2 steerRight = {layout.areas[1].x + 10, layout.areas[1].y + 10};
+    const Case cases[] = {
+        {"nothing held", {}, 0, {-1, -1}, false},
+        {"a key", {Key::D}, 0, {-1, -1}, false},
+        {"the on-screen button", {}, 0, steerRight, false},
+        {"the stick", {}, -0.8f, {-1, -1}, true},
+        {"a key and the stick", {Key::A}, 0.5f, {-1, -1}, true},
+        {"a key with the stick resting in its dead zone", {Key::A}, kStickDeadZone * 0.5f, {-1, -1}, false},
+    };
+    for (const Case& c : cases) {
+        ControlState s;
+        for (Key k : c.keys) s.KeyDown(k);
+        s.Axis(0, PadAxis::LeftX, c.stick);
+        s.SetTouch(layout.Intent({c.touch}));
+        EXPECT_EQ(s.Drive().steerAnalogue, c.analogue) << c.what;
+    }
+}
+
+// A key tapped for `held` seconds and let go, sampled at `at` seconds after the press.
+TEST(Steering, KeysEaseInAndOutSlowerAtSpeed) {
+    struct Case {
+        const char* what;
+        float speedShare;
+        float held, at;
+        float steer;
+    };
+    const float atTop = kKeySteerSecondsAtTop, atRest = kKeySteerSeconds;
+    const float halfway = (atRest + atTop) / 2;
+    const Case cases[] = {
+        {"at rest, the first tenth of a second", 0, 1, 0.1f, 0.1f / atRest},
+        {"at rest, held: full lock", 0, 1, atRest, 1},
+        {"at rest, held on: stays at full lock", 0, 2, 1.5f, 1},
+        {"at rest, a tap", 0, 0.1f, 0.1f, 0.1f / atRest},
+        {"at rest, a tap let go: back at the centre", 0, 0.1f, 0.1f + kKeyCentreSeconds, 0},
+        {"at rest, let go from full lock: halfway back", 0, 1, 1 + kKeyCentreSeconds / 2, 0.5f},
+        {"at rest, let go from full lock: centred", 0, 1, 1 + kKeyCentreSeconds, 0},
+        {"at top speed, a tap", 1, 0.1f, 0.1f, 0.1f / atTop},
+        {"at top speed, held as long as full lock takes at rest", 1, 1, atRest, atRest / atTop},
+        {"at top speed, held: full lock", 1, 2, atTop, 1},
+        {"at top speed, a tap let go", 1, 0.1f, 0.1f + kKeyCentreSeconds, 0},
+        {"at half speed, a tap", 0.5f, 0.1f, 0.1f, 0.1f / halfway},
+    };
+    const float dt = 1.0f / 200;
+    for (const Case& c : cases) {
+        float steer = 0;
+        const int steps = int(std::lround(c.at / dt)), heldSteps = int(std::lround(c.held / dt));
+        for (int i = 0; i < steps; ++i) steer = KeySteering(steer, i < heldSteps ? 1 : 0, c.speedShare, dt);
+        EXPECT_NEAR(steer, c.steer, 1e-4) << c.what;
+        // the other way round is the mirror image
+        float left = 0;
+        for (int i = 0; i < steps; ++i) left = KeySteering(left, i < heldSteps ? -1 : 0, c.speedShare, dt);
+        EXPECT_NEAR(left, -c.steer, 1e-4) << c.what;
+    }
+}
+
+TEST(Steering, KeysTheOtherWayComeBackThroughTheCentreFirst) {
+    float steer = 1;
+    steer = KeySteering(steer, -1, 0, kKeyCentreSeconds / 2);
+    EXPECT_NEAR(steer, 0.5f, 1e-5);
+    steer = KeySteering(steer, -1, 0, kKeyCentreSeconds / 2);
+    EXPECT_NEAR(steer, 0, 1e-5);
+    steer = KeySteering(steer, -1, 0, kKeySteerSeconds / 2);
+    EXPECT_NEAR(steer, -0.5f, 1e-5);
 }
 
 TEST(Gamepad, UnpluggingOrLosingFocusLetsGo) {
@@ -139,7 +216,8 @@ TEST(SdlMapping, NamesTheBoundKeysButtonsAndAxes) {
         int sdl;
         std::optional<Key> key;
     } keys[] = {{SDLK_w, Key::W},           {SDLK_UP, Key::Up},   {SDLK_SPACE, Key::Space},
-                {SDLK_ESCAPE, Key::Escape}, {SDLK_F11, Key::F11}, {SDLK_q, std::nullopt}};
+                {SDLK_ESCAPE, Key::Escape}, {SDLK_F11, Key::F11}, {SDLK_c, Key::C},
+                {SDLK_q, std::nullopt}};
     for (auto& k : keys) EXPECT_EQ(KeyFromSdl(k.sdl), k.key) << k.sdl;
     EXPECT_EQ(KeyFromSdl(SDLK_BACKSPACE), Key::Backspace);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);

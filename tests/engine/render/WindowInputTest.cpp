@@ -2,11 +2,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "adnet/Ads.h"
+#include "adnet/Network.h"
+#include "adnet/WorldLink.h"
 #include "app/Windowed.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Window.h"
 #include "engine/testing/TestWorld.h"
+#include "game/ads/AdsOverlay.h"
 #include "game/level/GameManager.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/scenes/Scenes.h"
@@ -70,12 +77,19 @@ TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
     Key(SDLK_d, true);
     l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.throttle, 1);
+    EXPECT_GT(truck->controls.steer, 0);  // a key eases the steering in
+    EXPECT_LT(truck->controls.steer, 0.5f);
+    for (int i = 0; i < 30; ++i) l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.steer, 1);
     Key(SDLK_w, false);
     Key(SDLK_d, false);
     l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.throttle, 0);  // letting go is passed on
-    truck->controls.throttle = 0.5f;               // someone else driving (the autopilot)
+    EXPECT_GT(truck->controls.steer, 0);           // and eases the steering out
+    EXPECT_LT(truck->controls.steer, 1);
+    for (int i = 0; i < 10; ++i) l.Frame();
+    EXPECT_FLOAT_EQ(truck->controls.steer, 0);
+    truck->controls.throttle = 0.5f;  // someone else driving (the autopilot)
     l.Frame();
     EXPECT_FLOAT_EQ(truck->controls.throttle, 0.5f);
 
@@ -95,6 +109,72 @@ TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
     SDL_PushEvent(&focus);
     l.Frame();
     EXPECT_TRUE(l.gm->isGamePaused);
+}
+
+void Pad(SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = 0;
+    e.cbutton.button = Uint8(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void Click(engine::Vec2 reference) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(reference.x * 1280 / 1920);
+        e.button.y = int(reference.y * 720 / 1080);
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+}
+
+TEST(WindowInput, NoPauseGoesBehindAFullScreenAdAndAFocusLostMeanwhilePausesWhenItCloses) {
+    Level l;
+    if (!l.Open()) GTEST_SKIP() << "no window or the level did not start";
+    adnet::Network& net = adnet::Install(l.t.world(), adnet::DeliveryPolicy::Manual());
+    net.CloseOverlay();  // whatever the objective's OK showed
+    net.ReleaseAll();
+    l.Frame();
+    ASSERT_FALSE(l.gm->isGamePaused);
+    auto ad = std::make_shared<adnet::InterstitialAd>(net, "interstitial-unit");
+    ad->LoadAd({});
+    net.ReleaseAll();
+    ad->Show();
+    net.ReleaseAll();
+    l.Frame();
+    ASSERT_TRUE(net.overlay());
+
+    for (SDL_Keycode key : {SDLK_p, SDLK_ESCAPE}) {
+        Key(key, true);
+        Key(key, false);
+        l.Frame();
+        EXPECT_FALSE(l.gm->isGamePaused) << SDL_GetKeyName(key);
+    }
+    Pad(SDL_CONTROLLER_BUTTON_START, true);
+    Pad(SDL_CONTROLLER_BUTTON_START, false);
+    l.Frame();
+    EXPECT_FALSE(l.gm->isGamePaused) << "the gamepad's Start";
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    l.Frame();
+    EXPECT_FALSE(l.gm->isGamePaused) << "a focus lost";
+
+    const auto& x = game::ads::kAdClose;
+    Click({x.x + x.w / 2, x.y + x.h / 2});
+    l.Frame();
+    EXPECT_FALSE(net.overlay());
+    EXPECT_FALSE(l.gm->isGamePaused) << "the ad's closing not heard yet";
+    net.ReleaseAll();
+    l.Frame();
+    l.Frame();
+    EXPECT_TRUE(l.gm->isGamePaused) << "the focus lost during the ad";
+    EXPECT_EQ(engine::Time::timeScale(), 0);
 }
 
 TEST(WindowInput, AClickPressesTheButtonUnderThePointer) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/ChaseCamera.h"
+#include "game/level/LevelRoad.h"
 #include "game/level/PlayerTrigger.h"
 #include "tests/game/scenes/GamePlayFixture.h"
 
@@ -166,6 +171,105 @@ TEST_P(CargoOfLevel, ItsPieceIsOnTheTruck) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, CargoOfLevel, ::testing::Range(1, 16),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// Whether the segment from `a` to `b` passes through `box`, given in the axes of `frame`.
+bool Crosses(const engine::Transform& frame, const engine::FrameBox& box, engine::Vec3 a, engine::Vec3 b) {
+    a = frame.InverseTransformPoint(a);
+    b = frame.InverseTransformPoint(b);
+    float in = 0, out = 1;
+    for (int k = 0; k < 3; ++k) {
+        const float d = b[k] - a[k];
+        if (std::fabs(d) < 1e-6f) {
+            if (a[k] < box.min[k] || a[k] > box.max[k]) return false;
+            continue;
+        }
+        float t0 = (box.min[k] - a[k]) / d, t1 = (box.max[k] - a[k]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        in = std::max(in, t0);
+        out = std::min(out, t1);
+        if (in > out) return false;
+    }
+    return true;
+}
+
+class CameraOverTheLoad : public ::testing::TestWithParam<int> {};
+
+// Every truck with the level's cargo: the road's centre 30 m in front of the truck is in the
+// picture, in a 16:9 window, and neither the cargo nor the cabin hides it in the chase views.
+TEST_P(CameraOverTheLoad, TheRoadAheadIsInSightFromEveryView) {
+    using View = engine::ChaseCamera::View;
+    const int level = GetParam();
+    GamePlay p(level);
+    p.gm->ObjectiveOKButton();
+    auto* chase = p.gm->truckCamera->GetComponent<engine::ChaseCamera>();
+    auto* camera = p.gm->truckCamera->GetComponent<engine::Camera>();
+    ASSERT_TRUE(chase && camera);
+    const game::LevelRoad* road = p.gm->levels[size_t(level - 1)].level->GetComponent<game::LevelRoad>();
+    ASSERT_NE(road, nullptr);
+    const int child = game::CargoChild(level - 1);
+    for (size_t truck = 0; truck < Shipped().trucks.size(); ++truck) {
+        const std::string what = Shipped().trucks[truck].name + " on level " + std::to_string(level);
+        p.truck()->SetActive(false);
+        p.gm->currenttruckNo = int(truck);
+        p.gm->Spawntruck();
+        GameObject* t = p.truck();
+        GameObject* cargo = child >= 0 ? t->GetChild(size_t(child)) : nullptr;
+        if (cargo) cargo->SetActive(true);
+        p.t.Advance(0.5);
+        const engine::Vec3 at = t->transform().position();
+        const engine::Vec3 ahead = road->road.PointAt(road->road.Project(at) + 30);
+        for (View view : {View::Chase, View::FarChase, View::Cab}) {
+            chase->view = view;
+            p.t.Frame();
+            const engine::Vec4 clip =
+                camera->ProjectionMatrix(16.0f / 9) * camera->ViewMatrix() * engine::Vec4(ahead, 1);
+            ASSERT_GT(clip.w, 0) << what << ", view " << int(view);
+            EXPECT_LT(std::fabs(clip.x / clip.w), 1) << what << ", view " << int(view);
+            EXPECT_LT(std::fabs(clip.y / clip.w), 1) << what << ", view " << int(view);
+            EXPECT_LT(clip.z / clip.w, 1) << what << ", view " << int(view);
+            if (view == View::Cab) continue;
+            const engine::Vec3 eye = chase->transform().position();
+            if (cargo) {
+                EXPECT_FALSE(Crosses(cargo->transform(), engine::DrawnBox(*cargo), eye, ahead))
+                    << what << ": the cargo hides the road, view " << int(view);
+            }
+            GameObject* cabin = t->GetChild(1);
+            EXPECT_FALSE(Crosses(cabin->transform(), engine::DrawnBox(*cabin), eye, ahead))
+                << what << ": the cabin hides the road, view " << int(view);
+        }
+        if (cargo) cargo->SetActive(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CameraOverTheLoad, ::testing::Range(1, 16),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// Level 5's container, the tallest load, at speed and through the bends: the camera keeps up.
+TEST(GamePlayScene, TheChaseViewsSeeTheRoadAheadOverTheContainerWhileDriving) {
+    using View = engine::ChaseCamera::View;
+    for (View view : {View::Chase, View::FarChase}) {
+        GamePlay p(5);
+        auto* chase = p.gm->truckCamera->GetComponent<engine::ChaseCamera>();
+        chase->view = view;
+        p.Start();
+        GameObject* cargo = p.truck()->GetChild(size_t(game::CargoChild(4)));
+        ASSERT_TRUE(p.t.RunUntil([&] { return cargo->activeSelf(); }, 3));
+        ASSERT_TRUE(game::StartDriveToFinish(p.t.world()));
+        const game::LevelRoad* road = p.gm->levels[4].level->GetComponent<game::LevelRoad>();
+        float fastest = 0;
+        for (int i = 0; i < 60; ++i) {
+            p.t.Advance(0.25);
+            fastest = std::max(fastest, p.controller()->speedKmh());
+            const engine::Vec3 at = p.truck()->transform().position();
+            const engine::Vec3 ahead = road->road.PointAt(road->road.Project(at) + 30);
+            EXPECT_FALSE(
+                Crosses(cargo->transform(), engine::DrawnBox(*cargo), chase->transform().position(), ahead))
+                << "view " << int(view) << " at " << i * 0.25 << " s, " << p.controller()->speedKmh()
+                << " km/h";
+        }
+        EXPECT_GT(fastest, 40) << "view " << int(view);
+    }
+}
 
 TEST(GamePlayScene, LevelsFourAndEightHaveNoFuelStationsAndTheOthersKeepTheirs) {
     for (int level : {4, 8}) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/testing/Scenario.h"
+#include "engine/vehicle/ChaseCamera.h"
 #include "game/scenes/ScenarioCommands.h"
 #include "tests/game/scenes/GamePlayFixture.h"
 
@@ -71,4 +74,21 @@ TEST(GameScenarioCommands, RecoverAndExpectOnRoadNeedTheDrivenTruck) {
     EXPECT_EQ(RunScenario(p.t, "expect-on-road 6"),
               "scenario line 1: expected the truck within 6 m of the road's centre line, found 10.0 m");
     EXPECT_EQ(RunScenario(p.t, "recover\nexpect-on-road 0.5"), "");
+}
+
+TEST(GameScenarioCommands, CameraViewChoosesAndKeepsTheTruckCamerasView) {
+    engine::testing::TestWorld menus;
+    EXPECT_EQ(RunScenario(menus, "camera-view 3"),
+              "scenario line 1: camera-view: expected a view from 0 to 2, found 3");
+    EXPECT_EQ(RunScenario(menus, "camera-view 1"),
+              "scenario line 1: expected a level's truck camera, found none");
+
+    scenes_test::GamePlay p(1);
+    auto* chase = p.gm->truckCamera->GetComponent<engine::ChaseCamera>();
+    for (int view : {2, 1, 0}) {
+        EXPECT_EQ(RunScenario(p.t, "camera-view " + std::to_string(view) +
+                                       "\nexpect-pref-int Settings.CameraView " + std::to_string(view)),
+                  "");
+        EXPECT_EQ(int(chase->view), view);
+    }
 }
