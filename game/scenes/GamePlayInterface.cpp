@@ -48,6 +48,13 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     GameObject* driving = w.CreateObject("GamePlayPanel", canvas);
     driving->AddComponent<engine::RectTransform>()->Stretch();
     gm->gamePlayPanel = driving;
+    // dark backings keep the read-outs legible over a bright sky
+    for (const auto& [name, spot] : {std::pair{"TimerPanel", kit::Spot{top, {0, 25}, {300, 100}}},
+                                     std::pair{"ReadoutPanel", kit::Spot{topLeft, {20, 20}, {600, 220}}}}) {
+        GameObject* back = kit::Fill(w, driving, name, spot, kReadoutBack);
+        back->GetComponent<engine::Image>()->raycastTarget = false;
+        back->GetComponent<engine::Image>()->cornerRadius = 20;
+    }
     gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {400, 90}}, 64);
     kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
     gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},
@@ -69,7 +76,7 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     engine::Button* recover = kit::Button(w, driving,
                                           {.name = "RecoverButton",
                                            .label = "Recover",
-                                           .at = {bottomRight, {-260, -40}, {200, 100}},
+                                           .at = {topRight, {-40, 270}, {200, 100}},
                                            .target = gm->gameObject().GetComponent<TruckRecovery>(),
                                            .method = "Recover"});
     gm->drivingControls.emplace_back(&recover->gameObject());
