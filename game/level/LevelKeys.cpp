@@ -44,6 +44,13 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
                 break;
             case Command::ToggleFullscreen:
                 break;
+            case Command::MenuUp:
+            case Command::MenuDown:
+            case Command::MenuLeft:
+            case Command::MenuRight:
+            case Command::MenuPress:
+            case Command::MenuBack:
+                break;  // the level's panels take these (MenuKeys)
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/RefuelPanel.h"
 #include "game/level/TypeWriterTextEffects.h"
+#include "game/menus/MenuKeys.h"
 #include "game/menus/OnEnableDisableEventHandler.h"
 #include "game/scenes/GamePlayParts.h"
 
@@ -44,6 +45,10 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     GameObject* driving = w.CreateObject("GamePlayPanel", canvas);
     driving->AddComponent<engine::RectTransform>()->Stretch();
     gm->gamePlayPanel = driving;
+    // the keys work the level's panels; while driving they drive, and Escape pauses
+    auto* keys = w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
+    keys->skip.emplace_back(driving);
+    keys->backKey = false;
     gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {400, 90}}, 64);
     kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
     gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},

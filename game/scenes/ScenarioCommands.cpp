@@ -3,10 +3,34 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/input/Controls.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/testing/Scenario.h"
+#include "engine/ui/Overlay.h"
 #include "game/level/LevelRoad.h"
 
 namespace game {
+
+namespace {
+
+// A tap of the key, as the window reads it: its press, its menu command, its release; a
+// full-screen ad takes a menu key first, as it takes a click.
+void PressKey(engine::testing::ScenarioStep& s) {
+    namespace input = engine::input;
+    const input::Key key = *input::KeyNamed(s.args[0]);
+    input::ControlState tap;
+    const auto press = tap.KeyDown(key);
+    const auto menu = input::MenuCommand(key);
+    const auto release = tap.KeyUp(key);
+    if (menu && engine::OverlayLayers::Of(s.world).Describe(s.world).Key(*menu == input::Command::MenuBack))
+        return;
+    input::FrameInput frame;
+    for (auto c : {press, menu, release})
+        if (c && *c != input::Command::ToggleFullscreen) frame.commands.push_back(*c);
+    input::PlayerInput::Of(s.world).Publish(std::move(frame));
+}
+
+}  // namespace
 
 void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
     using engine::testing::ScenarioArg;
@@ -26,6 +50,16 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                                   },
                                   timeout);
                   }});
+    commands.Add(
+        {.name = "key",
+         .required = {ScenarioArg::Text()},
+         .run = PressKey,
+         .check = [](const std::vector<std::string>& a) -> std::optional<std::string> {
+             if (engine::input::KeyNamed(a[0])) return std::nullopt;
+             return "expected a key (Up, Down, Left, Right, Enter, Space, Escape, P, H, R, W, A, S, D, "
+                    "F11), found \"" +
+                    a[0] + "\"";
+         }});
 }
 
 }  // namespace game
