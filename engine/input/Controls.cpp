@@ -27,6 +27,52 @@ const std::vector<KeyBinding>& KeyBindings() {
     return table;
 }
 
+bool IsMenuCommand(Command c) {
+    switch (c) {
+        case Command::MenuUp:
+        case Command::MenuDown:
+        case Command::MenuLeft:
+        case Command::MenuRight:
+        case Command::MenuPress:
+        case Command::MenuBack:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<Command> MenuCommand(Key key) {
+    static const std::map<Key, Command> menu = {
+        {Key::Up, Command::MenuUp},       {Key::Down, Command::MenuDown},   {Key::Left, Command::MenuLeft},
+        {Key::Right, Command::MenuRight}, {Key::Enter, Command::MenuPress}, {Key::Space, Command::MenuPress},
+        {Key::Escape, Command::MenuBack},
+    };
+    auto it = menu.find(key);
+    return it == menu.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::optional<Command> MenuCommand(PadButton button) {
+    static const std::map<PadButton, Command> menu = {
+        {PadButton::DPadUp, Command::MenuUp},     {PadButton::DPadDown, Command::MenuDown},
+        {PadButton::DPadLeft, Command::MenuLeft}, {PadButton::DPadRight, Command::MenuRight},
+        {PadButton::A, Command::MenuPress},       {PadButton::B, Command::MenuBack},
+    };
+    auto it = menu.find(button);
+    return it == menu.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::optional<Key> KeyNamed(const std::string& name) {
+    static const std::map<std::string, Key> names = {
+        {"W", Key::W},           {"A", Key::A},       {"S", Key::S},         {"D", Key::D},
+        {"Up", Key::Up},         {"Down", Key::Down}, {"Left", Key::Left},   {"Right", Key::Right},
+        {"Space", Key::Space},   {"H", Key::H},       {"R", Key::R},         {"P", Key::P},
+        {"Escape", Key::Escape}, {"F11", Key::F11},   {"Enter", Key::Enter}, {"Backspace", Key::Backspace},
+        {"C", Key::C},
+    };
+    auto it = names.find(name);
+    return it == names.end() ? std::nullopt : std::optional(it->second);
+}
+
 const std::vector<PadBinding>& PadBindings() {
     static const std::vector<PadBinding> table = {
         {PadButton::A, Control::Handbrake, {}, {}},
@@ -135,8 +181,17 @@ std::optional<Command> ControlState::ButtonUp(int pad, PadButton button) {
     return b && wasHeld ? b->release : std::nullopt;
 }
 
-void ControlState::Axis(int pad, PadAxis axis, float value) {
-    if (axis != PadAxis::Count) pads_[pad].axes[size_t(axis)] = value;
+std::optional<Command> ControlState::Axis(int pad, PadAxis axis, float value) {
+    if (axis == PadAxis::Count) return std::nullopt;
+    Pad& p = pads_[pad];
+    p.axes[size_t(axis)] = value;
+    if (axis != PadAxis::LeftX && axis != PadAxis::LeftY) return std::nullopt;
+    bool& pushed = p.stickPushed[axis == PadAxis::LeftX ? 0 : 1];
+    if (std::fabs(value) < kStickRest) pushed = false;
+    if (pushed || std::fabs(value) < kStickStep) return std::nullopt;
+    pushed = true;
+    if (axis == PadAxis::LeftX) return value < 0 ? Command::MenuLeft : Command::MenuRight;
+    return value < 0 ? Command::MenuUp : Command::MenuDown;  // the stick's y grows downwards
 }
 
 void ControlState::RemovePad(int pad) {

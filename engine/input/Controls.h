@@ -2,6 +2,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/DriveControls.h"
@@ -11,14 +12,44 @@
 // trigger an operation. No window system here, so the table is tested headless.
 namespace engine::input {
 
-enum class Key { W, A, S, D, Up, Down, Left, Right, Space, H, R, P, Escape, F11, Backspace, C, Count };
-enum class PadButton { A, B, X, Y, Start, Back, LeftShoulder, RightShoulder, Count };
+enum class Key { W, A, S, D, Up, Down, Left, Right, Space, H, R, P, Escape, F11, Backspace, C, Enter, Count };
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count
+};
 enum class PadAxis { LeftX, LeftY, LeftTrigger, RightTrigger, Count };
 
 // What a held key or button does while it is held.
 enum class Control { Forward, Back, SteerLeft, SteerRight, Handbrake };
 // What a press (or, for the horn, a release) asks of the game.
-enum class Command { HornOn, HornOff, Radio, Pause, ToggleFullscreen, Recover, CameraView };
+enum class Command {
+    HornOn,
+    HornOff,
+    Radio,
+    Pause,
+    ToggleFullscreen,
+    Recover,
+    CameraView,
+    // the menus': move the focus, press the focused button, press the screen's way back
+    MenuUp,
+    MenuDown,
+    MenuLeft,
+    MenuRight,
+    MenuPress,
+    MenuBack,
+};
+bool IsMenuCommand(Command c);
 
 struct KeyBinding {
     Key key;
@@ -34,10 +65,19 @@ struct PadBinding {
 };
 
 const std::vector<KeyBinding>& KeyBindings();
+// What a first press asks of the menus, if anything, beside what its binding does in a level.
+std::optional<Command> MenuCommand(Key key);
+std::optional<Command> MenuCommand(PadButton button);
+// A key by the name a script gives it ("Up", "Enter", "Escape", "P"...).
+std::optional<Key> KeyNamed(const std::string& name);
 const std::vector<PadBinding>& PadBindings();
 
 inline constexpr float kStickDeadZone = 0.15f;
 inline constexpr float kTriggerDeadZone = 0.05f;
+// The left stick steps the menu focus once each time it is pushed past this, and again only
+// after it has come back inside kStickRest.
+inline constexpr float kStickStep = 0.6f;
+inline constexpr float kStickRest = 0.3f;
 // Zero inside the dead zone, then rising linearly to 1 at full deflection (sign kept).
 float ApplyDeadZone(float value, float deadZone);
 
@@ -75,8 +115,8 @@ public:
     std::optional<Command> KeyUp(Key key);
     std::optional<Command> ButtonDown(int pad, PadButton button);
     std::optional<Command> ButtonUp(int pad, PadButton button);
-    // Sticks -1 .. 1, triggers 0 .. 1, before the dead zone.
-    void Axis(int pad, PadAxis axis, float value);
+    // Sticks -1 .. 1, triggers 0 .. 1, before the dead zone; the left stick's push is a menu step.
+    std::optional<Command> Axis(int pad, PadAxis axis, float value);
     void RemovePad(int pad);
     // What the on-screen pedals and steering buttons hold.
     void SetTouch(const DriveIntent& touch) { touch_ = touch; }
@@ -89,6 +129,7 @@ private:
     struct Pad {
         std::array<bool, size_t(PadButton::Count)> buttons{};
         std::array<float, size_t(PadAxis::Count)> axes{};
+        std::array<bool, 2> stickPushed{};  // left stick x, y: stepped and not back at rest
     };
     std::array<bool, size_t(Key::Count)> keys_{};
     std::map<int, Pad> pads_;

@@ -41,6 +41,9 @@ std::optional<Key> KeyFromSdl(int k) {
             return Key::Backspace;
         case SDLK_c:
             return Key::C;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
         default:
             return std::nullopt;
     }
@@ -64,6 +67,14 @@ std::optional<PadButton> PadButtonFromSdl(int b) {
             return PadButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPadRight;
         default:
             return std::nullopt;
     }

@@ -235,4 +235,21 @@ bool DrawSprite(ImDrawList& list, const std::string& name, float x0, float y0, f
     return true;
 }
 
+void DrawMissingSprite(ImDrawList& list, float x0, float y0, float x1, float y1, float alpha) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const int a = std::clamp(int(alpha * 255), 0, 255);
+    const ImU32 magenta = IM_COL32(230, 0, 200, a), grey = IM_COL32(110, 110, 110, a);
+    constexpr int kSquares = 4;
+    const float w = (x1 - x0) / kSquares, h = (y1 - y0) / kSquares;
+    for (int i = 0; i < kSquares; ++i)
+        for (int j = 0; j < kSquares; ++j)
+            list.AddRectFilled({x0 + i * w, y0 + j * h}, {x0 + (i + 1) * w, y0 + (j + 1) * h},
+                               (i + j) % 2 ? grey : magenta);
+    const float s = std::min(x1 - x0, y1 - y0);
+    const Frame f{list, (x0 + x1 - s) / 2, (y0 + y1 - s) / 2, s, IM_COL32(255, 255, 255, a)};
+    f.arc(0.5f, 0.36f, 0.16f, -kPi, kPi * 0.5f, f.col, 0.09f);
+    f.line(0.5f, 0.52f, 0.5f, 0.64f, f.col, 0.09f);
+    f.circle(0.5f, 0.78f, 0.06f, f.col);
+}
+
 }  // namespace engine::render

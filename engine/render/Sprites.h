@@ -15,5 +15,8 @@ const std::vector<std::string>& SpriteNames();
 // False (and nothing drawn) for a name not in the list.
 bool DrawSprite(ImDrawList& list, const std::string& name, float x0, float y0, float x1, float y1,
                 unsigned color);
+// What an image with an unknown sprite shows instead: a magenta and grey checker with a question
+// mark, filling the box, so the mistake is seen at once.
+void DrawMissingSprite(ImDrawList& list, float x0, float y0, float x1, float y1, float alpha);
 
 }  // namespace engine::render

@@ -18,6 +18,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/Textures.h"
+#include "engine/ui/Focus.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
 
@@ -70,6 +71,7 @@ struct UiRenderer::Impl {
     int pendingFrames = 0;
     input::CanvasView view;
     const UiPointer* pointer = nullptr;
+    const Button* focused = nullptr;
 
     Impl(SDL_Window* w, SceneRenderer& t) : window(w), textures(t) {}
 
@@ -118,10 +120,11 @@ struct UiRenderer::Impl {
     void DrawImage(const Image& img, const RectTransform::Rect& r, float alpha, const Button* button) {
         Vec4 color = img.color;
         if (button) color = ButtonTint(*button, color);
-        if (!img.sprite.empty() && IsKnownSprite(img.sprite)) {
+        if (!img.sprite.empty()) {
             const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
             const int first = List().VtxBuffer.Size;
-            DrawSprite(List(), img.sprite, a.x, a.y, b.x, b.y, Pack(color, alpha));
+            if (!DrawSprite(List(), img.sprite, a.x, a.y, b.x, b.y, Pack(color, alpha)))
+                DrawMissingSprite(List(), a.x, a.y, b.x, b.y, alpha);
             if (img.rotation != 0) Rotate(first, {(a.x + b.x) / 2, (a.y + b.y) / 2}, img.rotation);
             return;
         }
@@ -303,6 +306,19 @@ struct UiRenderer::Impl {
             if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled()) DrawText(*t, r, alpha);
         }
         for (const auto& ch : o.children()) DrawObject(*ch, alpha);
+        if (focused && o.GetComponent<Button>() == focused)
+            if (auto* rt = o.GetComponent<RectTransform>()) DrawFocus(*rt, alpha);
+    }
+
+    // The keys' focus: a bright frame just outside the button, over its label.
+    void DrawFocus(const RectTransform& rt, float alpha) {
+        const RectTransform::Rect r = rt.WorldRect();
+        const float out = 8;
+        const ImVec2 a = ToWindow(r.x - out, r.y - out), b = ToWindow(r.x + r.w + out, r.y + r.h + out);
+        const float width = std::max(2.0f, 6 * view.scale);
+        List().AddRect({a.x - width, a.y - width}, {b.x + width, b.y + width},
+                       Pack({0.1f, 0.1f, 0.15f, 0.8f}, alpha), 20 * view.scale, 0, width);
+        List().AddRect(a, b, Pack({1, 1, 1, 1}, alpha), 16 * view.scale, 0, width);
     }
 
     void DrawPedals(const PedalOverlay& pedals) {
@@ -421,6 +437,7 @@ void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPoint
     Impl& d = *impl_;
     d.view = view;
     d.pointer = &pointer;
+    d.focused = UiFocus::Shown(world);
     d.KeepFontsSharp();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -431,6 +448,7 @@ void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPoint
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     d.pointer = nullptr;
+    d.focused = nullptr;
 }
 
 }  // namespace engine::render

@@ -147,6 +147,13 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
     }
 }
 
+// A full-screen ad takes the menu keys as it takes every click: the back key closes it.
+bool GameWindow::OverlayTakes(World& world, std::optional<input::Command> menu) {
+    if (!menu) return false;
+    auto* layers = world.GetService<OverlayLayers>();
+    return layers && layers->Describe(world).Key(*menu == input::Command::MenuBack);
+}
+
 GameWindow::Events GameWindow::Poll(World& world) {
     Events out;
     input::FrameInput in;
@@ -172,8 +179,14 @@ GameWindow::Events GameWindow::Poll(World& world) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (auto k = input::KeyFromSdl(e.key.keysym.sym))
-                    command(controls_.KeyDown(*k, e.key.repeat != 0));
+                if (auto k = input::KeyFromSdl(e.key.keysym.sym)) {
+                    const bool repeat = e.key.repeat != 0;
+                    const auto menu = repeat ? std::nullopt : input::MenuCommand(*k);
+                    const auto press = controls_.KeyDown(*k, repeat);
+                    if (OverlayTakes(world, menu)) break;
+                    command(press);
+                    command(menu);
+                }
                 break;
             case SDL_KEYUP:
                 if (auto k = input::KeyFromSdl(e.key.keysym.sym)) command(controls_.KeyUp(*k));
@@ -198,16 +211,24 @@ GameWindow::Events GameWindow::Poll(World& world) {
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (auto b = input::PadButtonFromSdl(e.cbutton.button))
-                    command(controls_.ButtonDown(e.cbutton.which, *b));
+                if (auto b = input::PadButtonFromSdl(e.cbutton.button)) {
+                    const auto press = controls_.ButtonDown(e.cbutton.which, *b);
+                    const auto menu = input::MenuCommand(*b);
+                    if (OverlayTakes(world, menu)) break;
+                    command(press);
+                    command(menu);
+                }
                 break;
             case SDL_CONTROLLERBUTTONUP:
                 if (auto b = input::PadButtonFromSdl(e.cbutton.button))
                     command(controls_.ButtonUp(e.cbutton.which, *b));
                 break;
             case SDL_CONTROLLERAXISMOTION:
-                if (auto a = input::PadAxisFromSdl(e.caxis.axis))
-                    controls_.Axis(e.caxis.which, *a, input::AxisValueFromSdl(e.caxis.value));
+                if (auto a = input::PadAxisFromSdl(e.caxis.axis)) {
+                    const auto menu =
+                        controls_.Axis(e.caxis.which, *a, input::AxisValueFromSdl(e.caxis.value));
+                    if (!OverlayTakes(world, menu)) command(menu);
+                }
                 break;
             default:
                 Pointer(world, e);

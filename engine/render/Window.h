@@ -64,6 +64,7 @@ private:
     GameWindow() = default;
     void Draw(World& world);
     void Pointer(World& world, const SDL_Event& e);
+    static bool OverlayTakes(World& world, std::optional<input::Command> menu);
     void UpdatePedals();
 
     SDL_Window* window_ = nullptr;

@@ -45,6 +45,12 @@ bool ScreenOverlay::Click(Vec2 point) const {
     return modal || hit;
 }
 
+bool ScreenOverlay::Key(bool back) const {
+    if (!modal) return false;
+    if (back && onBack) onBack();
+    return true;
+}
+
 OverlayLayers& OverlayLayers::Of(World& world) {
     if (auto* l = world.GetService<OverlayLayers>()) return *l;
     auto l = std::make_shared<OverlayLayers>();

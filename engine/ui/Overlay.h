@@ -36,6 +36,9 @@ struct ScreenOverlay {
     std::vector<Shape> shapes;
     std::vector<Region> regions;
     bool modal = false;  // takes every click, on a region or not
+    // What the back key (Escape, a gamepad's B) does while the overlay is modal: its close button,
+    // once shown. A modal overlay takes every menu key, with this or without.
+    std::function<void()> onBack;
 
     // The whole window, letterbox bars included.
     void Shade(Colour c);
@@ -48,6 +51,8 @@ struct ScreenOverlay {
 
     // A click at a reference point runs the region under it; true when the overlay takes the click.
     bool Click(Vec2 point) const;
+    // A menu key (`back` or another) pressed with the overlay up; true when the overlay takes it.
+    bool Key(bool back) const;
 };
 
 // The World's overlay (a service): each layer describes its part afresh whenever the window draws

@@ -98,6 +98,7 @@ void DescribeAds(const std::vector<adnet::BannerState>& banners, const std::opti
     out.Line({x.x + 24, x.y + 24}, {x.x + x.w - 24, x.y + x.h - 24}, white, 6);
     out.Line({x.x + x.w - 24, x.y + 24}, {x.x + 24, x.y + x.h - 24}, white, 6);
     out.OnClick(kAdClose, close);
+    out.onBack = close;
 }
 
 void AddAdsOverlay(engine::World& world) {

@@ -314,6 +314,10 @@ void GameManager::LevelCompleted() {
     // replaying an older level unlocks nothing
     if (prefs.GetInt(keys::UnlockedMission) == prefs.GetInt(keys::Level))
         counters::AddTo(prefs, keys::UnlockedMission, 1);
+    // the best is kept: a slower finish never lowers it
+    const std::string best = keys::BestTimeLeftKey(currentLevelNo + 1);
+    const int left = levelTime > 0 ? static_cast<int>(std::min(levelTime, 1e6f)) : 0;
+    if (!prefs.HasKey(best) || left > prefs.GetInt(best)) prefs.SetInt(best, left);
     Invoke("LevelCompleteAnimation", kJingleDelay);
 }
 

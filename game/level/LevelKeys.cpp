@@ -84,6 +84,13 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
                 if (!gm->isGamePaused && !gm->isFuel)
                     ChooseCameraView(ChaseCamera::View((int(SavedCameraView()) + 1) % ChaseCamera::kViews));
                 break;
+            case Command::MenuUp:
+            case Command::MenuDown:
+            case Command::MenuLeft:
+            case Command::MenuRight:
+            case Command::MenuPress:
+            case Command::MenuBack:
+                break;  // the level's panels take these (MenuKeys)
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "game/ads/AdsPluginScript.h"
 #include "game/common/LoadingRoutine.h"
 #include "game/common/ScreenHelpers.h"
+#include "game/common/WidgetKit.h"
 #include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
@@ -35,6 +36,40 @@ void LevelsSelection::OnEnable() {
     levelNum = 1;
     unlockLevelNum = prefs.GetInt(keys::UnlockedMission);
     unlockLevels(unlockLevelNum);
+    ShowProgress();
+}
+
+int LevelsSelection::StarsFor(int bestTimeLeft, const std::array<float, 3>& starTimes) {
+    return static_cast<int>(std::count_if(starTimes.begin(), starTimes.end(),
+                                          [&](float needed) { return float(bestTimeLeft) >= needed; }));
+}
+
+int LevelsSelection::StarsOf(int level) const {
+    if (level < 1 || level > static_cast<int>(badges.size())) return 0;
+    const std::string key = keys::BestTimeLeftKey(level);
+    if (!engine::Prefs().HasKey(key)) return 0;
+    return StarsFor(engine::Prefs().GetInt(key), badges[static_cast<size_t>(level - 1)].starTimes);
+}
+
+// A locked level is greyed under its lock and shows no stars.
+void LevelsSelection::ShowProgress() {
+    static const engine::Vec4 kEarned{1, 0.97f, 0.6f, 1}, kMissing{0, 0, 0, 0.3f},
+        kLockedColour{0.42f, 0.43f, 0.46f, 1};
+    for (size_t i = 0; i < levelButton.size(); ++i) {
+        engine::Button* button = levelButton[i].get();
+        if (!button) continue;
+        engine::GameObject& o = button->gameObject();
+        const bool locked = o.childCount() > 1 && o.GetChild(1)->activeSelf();
+        if (auto* face = o.GetComponent<engine::Image>())
+            face->color = locked ? kLockedColour : kit::kButtonColour;
+        if (i >= badges.size()) continue;
+        const LevelBadge& badge = badges[i];
+        SetActive(badge.starRow, !locked);
+        const int earned = StarsOf(static_cast<int>(i) + 1);
+        for (int s = 0; s < 3; ++s)
+            if (engine::Image* star = badge.stars[static_cast<size_t>(s)].get())
+                star->color = s < earned ? kEarned : kMissing;
+    }
 }
 
 // Marks are only ever taken off: a level unlocked while the screen is up keeps its mark.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,19 @@ public:
     engine::Ref<engine::Slider> loadingbar;
     engine::Ref<engine::Text> loadingPercentageText;
     int levelNum = 1;
+
+    // What a level's button shows of its progress: three stars, earned by the most time left at
+    // the finish ("BestTimeLeft" + level) against the level's thresholds.
+    struct LevelBadge {
+        engine::Ref<engine::GameObject> starRow;
+        std::array<engine::Ref<engine::Image>, 3> stars;
+        std::array<float, 3> starTimes{};
+    };
+    std::vector<LevelBadge> badges;  // element i is level i + 1's
+
+    static int StarsFor(int bestTimeLeft, const std::array<float, 3>& starTimes);
+    // Level 1-based; 0 for a level never finished.
+    int StarsOf(int level) const;
 
 private:
     int unlockLevelNum = 0;
@@ -42,6 +56,7 @@ public:
 
 private:
     void unlockLevels(int num);
+    void ShowProgress();
     engine::Routine Wait();
     engine::Routine WaitForLoading();
 };

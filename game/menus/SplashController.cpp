@@ -1,5 +1,7 @@
 #include "game/menus/SplashController.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "game/ads/AdsPluginScript.h"
@@ -14,14 +16,22 @@ void SplashController::Start() {
     Invoke("LoadSplash", timetoLoad);
 }
 
+void SplashController::Update() {
+    if (loading_) return;
+    waited_ += engine::Time::deltaTime();
+    const float share = timetoLoad > 0 ? std::min(waited_ / timetoLoad, 1.0f) : 1.0f;
+    ShowLoadProgress(0, loadingBar.get(), loadingPercentageText.get(), share * kWaitShare);
+}
+
 void SplashController::LoadSplash() {
+    loading_ = true;
     StartCoroutine(LoadScene());
 }
 
 engine::Routine SplashController::LoadScene() {
     // the menus always start on a running clock
     engine::Time::setTimeScale(1);
-    co_await LoadingRoutine(sceneToLoad, loadingBar, loadingPercentageText);
+    co_await LoadingRoutine(sceneToLoad, loadingBar, loadingPercentageText, kWaitShare);
 }
 
 const engine::MethodTable& SplashController::methods() const {

@@ -6,7 +6,8 @@
 
 namespace game {
 
-// The splash screen: keeps the screen awake, waits a moment, then loads the next scene.
+// The splash screen: keeps the screen awake, waits a moment, then loads the next scene. The bar
+// fills its first half over the wait and the load fills the rest, so the screen never stands still.
 class SplashController : public engine::Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(SplashController);
@@ -15,10 +16,17 @@ public:
     engine::Ref<engine::Slider> loadingBar;
     engine::Ref<engine::Text> loadingPercentageText;
 
+    static constexpr float kWaitShare = 0.5f;
+
     void Start() override;
+    void Update() override;
     void LoadSplash();
     engine::Routine LoadScene();
     const engine::MethodTable& methods() const override;
+
+private:
+    float waited_ = 0;
+    bool loading_ = false;
 };
 
 }  // namespace game

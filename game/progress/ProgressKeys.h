@@ -18,8 +18,11 @@ inline constexpr std::string_view LastClaimedTime = "lastClaimedTime";  // strin
 inline constexpr std::string_view GDPRShown = "GDPRShown";              // int, 1 = consent dialog shown
 inline constexpr std::string_view Consent = "consent";                  // int, 1 = accepted
 inline constexpr std::string_view CameraView = "Settings.CameraView";   // int, 0 chase, 1 far chase, 2 cab
+inline constexpr std::string_view BestTimeLeftPrefix = "BestTimeLeft";  // + level number: int, whole seconds
 
 // "Velmora" followed by the garage index in decimal: TruckKey(0) == "Velmora0".
 std::string TruckKey(int index);
+// The most time left at the finish of a level, 1-based: BestTimeLeftKey(3) == "BestTimeLeft3".
+std::string BestTimeLeftKey(int level);
 
 }  // namespace game::keys

@@ -23,8 +23,8 @@ using engine::Vec2;
 using engine::Vec4;
 using engine::World;
 
-constexpr const char* kGoldSprite = "RewardGold";
-constexpr const char* kCashSprite = "RewardCash";
+constexpr const char* kGoldSprite = "gold";
+constexpr const char* kCashSprite = "cash";
 
 constexpr int kGridColumns = 4;
 constexpr float kCellSize = 260;

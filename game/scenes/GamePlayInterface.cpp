@@ -7,6 +7,7 @@
 #include "game/level/RefuelPanel.h"
 #include "game/level/TruckRecovery.h"
 #include "game/level/TypeWriterTextEffects.h"
+#include "game/menus/MenuKeys.h"
 #include "game/menus/OnEnableDisableEventHandler.h"
 #include "game/scenes/GamePlayParts.h"
 
@@ -55,6 +56,10 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
         back->GetComponent<engine::Image>()->raycastTarget = false;
         back->GetComponent<engine::Image>()->cornerRadius = 20;
     }
+    // the keys work the level's panels; while driving they drive, and Escape pauses
+    auto* keys = w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
+    keys->skip.emplace_back(driving);
+    keys->backKey = false;
     gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {400, 90}}, 64);
     kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
     gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},

@@ -62,6 +62,7 @@ GameObject* BuildTruck(World& w, GameObject* trucks, const TruckSpec& spec,
     auto* controller = truck->AddComponent<engine::TruckController>();
     controller->mass = spec.mass;
     controller->engineForce = spec.engineForce;
+    controller->topSpeedKmh = spec.topSpeed;
     const kit::TruckAxles axles = kit::AxlesFor(body);
     controller->trackWidth = axles.trackWidth;
     controller->frontAxleZ = axles.frontZ;

@@ -193,12 +193,21 @@ Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) 
     if (!level.is_object()) return entry.Fail("a level must be an object");
     ENGINE_RETURN_IF_FAILED(
         entry.OnlyFields(level, {"name", "time", "objective", "road", "spawn", "finish", "cutSceneFinish",
-                                 "fuelStations", "tollGates", "water", "waterHazard", "props"}));
+                                 "fuelStations", "tollGates", "water", "waterHazard", "props", "stars"}));
     LevelSpec spec;
     ENGINE_ASSIGN_OR_RETURN(spec.name, entry.Text(level, "name"));
     ENGINE_ASSIGN_OR_RETURN(
         spec.levelTime, entry.Number(level, "time", 1, 3600, "must be a number of seconds from 1 to 3600"));
     ENGINE_ASSIGN_OR_RETURN(spec.objective, entry.Text(level, "objective"));
+    spec.stars = {0, std::round(spec.levelTime / 4), std::round(spec.levelTime / 2)};
+    if (const json* stars = entry.Optional(level, "stars")) {
+        const std::string rule =
+            "must be 3 numbers of seconds left, from 0 to the level's \"time\", each at least the one before";
+        std::vector<float> s;
+        ENGINE_ASSIGN_OR_RETURN(s, entry.NumbersValue(*stars, "stars", 3, 3, 0, spec.levelTime, rule));
+        if (!std::is_sorted(s.begin(), s.end())) return entry.Fail("\"stars\" " + rule);
+        spec.stars = {s[0], s[1], s[2]};
+    }
     ENGINE_RETURN_IF_FAILED(ReadRoad(level, spec, entry));
     const RoadLine& road = spec.road;
 

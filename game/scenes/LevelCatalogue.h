@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct PropSpec {
 struct LevelSpec {
     std::string name;
     float levelTime = 0;  // seconds
+    // The seconds left at the finish that earn one, two and three stars.
+    std::array<float, 3> stars{};
     std::string objective;
     float roadWidth = 12;
     float bendRadius = 40;
@@ -63,9 +66,10 @@ inline constexpr float kFinishPastSpawn = 60;
 // {"levels": [15 levels]}, each with "name", "time" (the countdown, s), "objective",
 // "road": {"width", "bendRadius", "points": [[x, height, z], ...]}, "spawn" and "finish", and
 // optionally "cutSceneFinish", "fuelStations" and "tollGates" (places), "water" (bridges:
-// [{"from", "to"}]), "waterHazard" (true: bridges without rails) and "props" ({"kind": "sign" | "lake", "at",
-// "side"[, "size"]} or
-// {"kind": "town" | "trees", "from", "to"[, "side"]}).
+// [{"from", "to"}]), "waterHazard" (true: bridges without rails), "props" ({"kind": "sign" | "lake",
+// "at", "side"[, "size"]} or {"kind": "town" | "trees", "from", "to"[, "side"]}) and "stars" (the
+// seconds left that earn one, two and three stars; by default none, a quarter and half of the
+// level's time).
 engine::Result<std::vector<LevelSpec>> LoadLevelCatalogue(const std::string& path);
 engine::Result<std::vector<LevelSpec>> ParseLevelCatalogue(const std::string& text,
                                                            const std::string& fileName);

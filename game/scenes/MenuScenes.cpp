@@ -1,6 +1,9 @@
 #include "game/scenes/MenuScenes.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/AnimationCurve.h"
@@ -8,6 +11,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Material.h"
 #include "engine/core/World.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/TextTween.h"
 #include "game/ads/AdsObject.h"
 #include "game/common/AudioControlls.h"
@@ -16,8 +20,11 @@
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/MainMenuCameraController.h"
 #include "game/menus/MainMenue.h"
+#include "game/menus/MenuKeys.h"
 #include "game/menus/TruckInfoScript.h"
 #include "game/menus/TrucksSelection.h"
+#include "game/progress/ProgressKeys.h"
+#include "game/scenes/LevelCatalogue.h"
 #include "game/scenes/WorldKit.h"
 
 namespace game {
@@ -86,21 +93,34 @@ void ShowOnClick(engine::Button* button, GameObject* target) {
     });
 }
 
-// The name of the truck the garage shows, under the turntable.
+// The card of the truck the garage shows: its name, its price or "Owned", and its figures as bars
+// against the largest of the catalogue's.
 class ShownTruckName : public engine::Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(ShownTruckName);
     Ref<TrucksSelection> garage;
     Ref<engine::Text> label;
+    Ref<engine::Text> price;
+    std::array<Ref<engine::Slider>, 3> bars;    // top speed, engine power, mass
+    std::vector<std::array<float, 3>> figures;  // each truck's, as shares of the largest
     void Update() override {
         TrucksSelection* g = garage.get();
-        engine::Text* text = label.get();
-        if (!g || !text) return;
-        for (const auto& truck : g->trucks)
-            if (const GameObject* t = truck.get(); t && t->activeSelf()) {
-                if (text->text != t->name()) text->text = t->name();
-                return;
-            }
+        if (!g) return;
+        const int shown = TrucksSelection::vehicleIndex;
+        engine::GameObject* truck = shown >= 0 && shown < static_cast<int>(g->trucks.size())
+                                        ? g->trucks[static_cast<size_t>(shown)].get()
+                                        : nullptr;
+        if (!truck) return;
+        if (engine::Text* text = label.get(); text && text->text != truck->name()) text->text = truck->name();
+        if (engine::Text* text = price.get()) {
+            const auto* info = truck->GetComponent<TruckInfoScript>();
+            const bool owned = engine::Prefs().GetInt(keys::TruckKey(shown)) != 0;
+            const std::string want = owned ? "Owned" : std::to_string(info ? info->price : 0) + " $";
+            if (text->text != want) text->text = want;
+        }
+        if (static_cast<size_t>(shown) >= figures.size()) return;
+        for (size_t i = 0; i < bars.size(); ++i)
+            if (engine::Slider* bar = bars[i].get()) bar->setValue(figures[static_cast<size_t>(shown)][i]);
     }
 };
 
@@ -115,13 +135,17 @@ GameObject* TruckModel(World& w, GameObject* parent, const std::string& name, co
 void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     auto* menu = w.CreateObject("MainMenue")->AddComponent<MainMenue>();
     AudioControlls* sounds = SoundPlayer(w);
+    auto* keys = w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
+    keys->backTarget = menu;
+    keys->backMethod = "Exitbtn";
 
     GameObject* showroom = w.CreateObject("Showroom");
     kit::Box(w, showroom, "Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.3f, 0.35f, 0.3f, 1});
     TruckModel(w, showroom, "ShowroomTruck", {2.5f, 1, 8}, {0.8f, 0.15f, 0.1f, 1});
 
     auto* cameras = w.CreateObject("MenuCameras")->AddComponent<MainMenuCameraController>();
-    const Vec3 spots[] = {{0, 4, -14}, {12, 3, -6}, {-12, 3, 6}, {0, 12, 0.1f}};
+    // each view frames the truck in the middle, clear of the buttons at the sides and the bottom
+    const Vec3 spots[] = {{0, 4, -14}, {12, 3, -6}, {-12, 3, 6}, {0, 17, 0.1f}};
     const Vec3 looks[] = {{10, 0, 0}, {10, -60, 0}, {10, 120, 0}, {85, 0, 0}};
     Ref<GameObject>* fields[] = {&cameras->cam1, &cameras->cam2, &cameras->cam3, &cameras->cam4};
     for (int i = 0; i < 4; ++i) {
@@ -141,19 +165,19 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     kit::Button(w, canvas,
                 {.name = "PlayButton",
                  .label = "Play",
-                 .at = {kCentre, {0, -40}, {420, 130}},
+                 .at = {kLeft, {40, -120}, {420, 130}},
                  .target = menu,
                  .method = "PlayButton"});
     engine::Button* rewards = kit::Button(w, canvas,
                                           {.name = "DailyRewardsButton",
                                            .label = "Daily Rewards",
-                                           .at = {kCentre, {0, 120}, {420, 110}},
+                                           .at = {kLeft, {40, 40}, {420, 110}},
                                            .target = sounds,
                                            .method = "PlayClickClipSound"});
     kit::Button(w, canvas,
                 {.name = "ExitButton",
                  .label = "Exit",
-                 .at = {kCentre, {0, 260}, {420, 110}},
+                 .at = {kLeft, {40, 180}, {420, 110}},
                  .target = menu,
                  .method = "Exitbtn"});
 
@@ -190,9 +214,10 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
         kit::Button(w, canvas,
                     {.name = "ViewButton" + std::to_string(i + 1),
                      .label = "View " + std::to_string(i + 1),
-                     .at = {kLeft, {40, -180.0f + 120.0f * i}, {220, 90}},
+                     .at = {kBottomLeft, {350 + 155.0f * i, -40}, {140, 90}},
                      .target = cameras,
-                     .method = views[i]});
+                     .method = views[i],
+                     .fontSize = 32});
     ads::BuildNativeAdPanel(w, canvas, 0.82f, 0.5f);
 
     GameObject* dailyPanel = kit::Panel(w, canvas, "DailyRewardPanel", kDim, false);
@@ -232,6 +257,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     auto* garage = w.CreateObject("TrucksSelection")->AddComponent<TrucksSelection>();
     garage->Earning = earning;
     SoundPlayer(w);
+    w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
 
     GameObject* camera = w.CreateObject("GarageCamera");
     camera->AddComponent<engine::Camera>();
@@ -252,10 +278,33 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     }
 
     kit::Label(w, canvas, "Title", "GARAGE", {kTop, {0, 40}, {800, 110}}, 80)->bold = true;
-    auto* shownName = w.CreateObject("ShownTruckName")->AddComponent<ShownTruckName>();
-    shownName->garage = garage;
-    shownName->label = kit::Label(w, canvas, "TruckNameText", trucks.empty() ? "" : trucks.front().name,
-                                  {kBottom, {0, -300}, {800, 90}}, 60);
+    auto* card = w.CreateObject("ShownTruckName")->AddComponent<ShownTruckName>();
+    card->garage = garage;
+    GameObject* panel =
+        kit::Fill(w, canvas, "TruckCard", {kTopLeft, {40, 170}, {520, 260}}, {0.1f, 0.1f, 0.1f, 0.8f});
+    panel->GetComponent<engine::Image>()->raycastTarget = false;
+    card->label = kit::Label(w, panel, "TruckName", trucks.empty() ? "" : trucks.front().name,
+                             {kTop, {0, 10}, {500, 60}}, 44);
+    card->label->bold = true;
+    card->price = kit::Label(w, panel, "TruckPrice", "Owned", {kTop, {0, 70}, {500, 44}}, 36);
+    const char* figureNames[] = {"Top speed", "Power", "Mass"};
+    const char* barNames[] = {"TopSpeedBar", "PowerBar", "MassBar"};
+    for (size_t i = 0; i < 3; ++i) {
+        const float y = 130 + 40.0f * float(i);
+        kit::Label(w, panel, std::string(barNames[i]) + " Label", figureNames[i],
+                   {kTopLeft, {20, y}, {170, 36}}, 28)
+            ->alignment = engine::TextAnchor::MiddleLeft;
+        card->bars[i] =
+            kit::Slider(w, panel, barNames[i], {0, 1, 0, false}, {kTopLeft, {200, y + 6}, {300, 24}});
+        card->bars[i]->interactable = false;
+    }
+    std::array<float, 3> largest{};
+    for (const TruckSpec& spec : trucks)
+        largest = {std::max(largest[0], spec.topSpeed), std::max(largest[1], spec.engineForce),
+                   std::max(largest[2], spec.mass)};
+    for (const TruckSpec& spec : trucks)
+        card->figures.push_back(
+            {spec.topSpeed / largest[0], spec.engineForce / largest[1], spec.mass / largest[2]});
     kit::Button(w, canvas,
                 {.name = "BackButton",
                  .label = "Back",
@@ -365,16 +414,18 @@ void BuildTruckSelection(World& w) {
     BuildTruckSelection(w, trucks ? *trucks : std::vector<TruckSpec>{});
 }
 
-void BuildLevelsSelection(World& w, int levelCount) {
+void BuildLevelsSelection(World& w, const std::vector<LevelChoice>& levels) {
     auto* screen = w.CreateObject("LevelsSelection")->AddComponent<LevelsSelection>();
     SoundPlayer(w);
+    w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
 
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Panel(w, canvas, "Background", {0.1f, 0.12f, 0.16f, 1}, true);
     kit::Label(w, canvas, "Title", "SELECT LEVEL", {kTop, {0, 40}, {1000, 120}}, 84)->bold = true;
 
     constexpr int kColumns = 5;
-    const Vec2 cell{260, 190}, buttonSize{220, 160};
+    const int levelCount = static_cast<int>(levels.size());
+    const Vec2 cell{260, 190}, buttonSize{240, 170};
     const int rows = (levelCount + kColumns - 1) / kColumns;
     for (int i = 0; i < levelCount; ++i) {
         const int column = i % kColumns, row = i / kColumns;
@@ -386,14 +437,28 @@ void BuildLevelsSelection(World& w, int levelCount) {
                                               .at = {kCentre, at, buttonSize},
                                               .target = screen,
                                               .method = "LoadLevel",
-                                              .arg = number});
-        // child 1: the lock mark (child 0 is the caption)
+                                              .arg = number,
+                                              .fontSize = 44});
+        // child 0, the number, stands at the top, above the stars and the level's name
+        button->gameObject().GetChild(0)->GetComponent<engine::RectTransform>()->Place(kTop, {0, 8},
+                                                                                       {200, 64});
+        // child 1: the lock mark
         GameObject* lock = w.CreateObject("Lock " + number, &button->gameObject());
         lock->AddComponent<engine::RectTransform>()->Place(kTopRight, {-10, 10}, {60, 60});
         auto* icon = lock->AddComponent<engine::Image>();
         icon->sprite = "lock";
         icon->raycastTarget = false;
+        GameObject* stars =
+            kit::Rect(w, &button->gameObject(), "Stars " + number, {kTop, {0, 74}, {150, 46}});
+        LevelsSelection::LevelBadge badge{stars, {}, levels[static_cast<size_t>(i)].stars};
+        for (int s = 0; s < 3; ++s)
+            badge.stars[static_cast<size_t>(s)] =
+                kit::Picture(w, stars, "Star " + number + "." + std::to_string(s + 1), "star",
+                             {kLeft, {s * 52.0f, 0}, {46, 46}});
+        kit::Label(w, &button->gameObject(), "LevelName " + number, levels[static_cast<size_t>(i)].name,
+                   {kBottom, {0, -6}, {232, 40}}, 22);
         screen->levelButton.emplace_back(button);
+        screen->badges.push_back(badge);
     }
 
     kit::Button(w, canvas,
@@ -440,6 +505,17 @@ void BuildLevelsSelection(World& w, int levelCount) {
     screen->loading = loading.panel;
     screen->loadingbar = loading.bar;
     screen->loadingPercentageText = loading.percent;
+}
+
+void BuildLevelsSelection(World& w, int levelCount) {
+    auto catalogue = LoadLevelCatalogue(ContentPath("levels.json"));
+    if (!catalogue) engine::Debug::Log(catalogue.error());
+    std::vector<LevelChoice> levels(static_cast<size_t>(std::max(levelCount, 0)));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!catalogue || i >= catalogue->size()) continue;
+        levels[i] = {(*catalogue)[i].name, (*catalogue)[i].stars};
+    }
+    BuildLevelsSelection(w, levels);
 }
 
 }  // namespace game

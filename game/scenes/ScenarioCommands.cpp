@@ -4,7 +4,10 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/input/Controls.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/testing/Scenario.h"
+#include "engine/ui/Overlay.h"
 #include "engine/vehicle/TruckController.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelKeys.h"
@@ -25,6 +28,23 @@ std::string Shown(float value) {
 void ExpectWithin(engine::testing::ScenarioStep& s, const std::string& what, float value) {
     if (value < s.Number(0) || value > s.Number(1))
         s.Fail("expected " + what + " from " + s.args[0] + " to " + s.args[1] + ", found " + Shown(value));
+}
+
+// A tap of the key, as the window reads it: its press, its menu command, its release; a
+// full-screen ad takes a menu key first, as it takes a click.
+void PressKey(engine::testing::ScenarioStep& s) {
+    namespace input = engine::input;
+    const input::Key key = *input::KeyNamed(s.args[0]);
+    input::ControlState tap;
+    const auto press = tap.KeyDown(key);
+    const auto menu = input::MenuCommand(key);
+    const auto release = tap.KeyUp(key);
+    if (menu && engine::OverlayLayers::Of(s.world).Describe(s.world).Key(*menu == input::Command::MenuBack))
+        return;
+    input::FrameInput frame;
+    for (auto c : {press, menu, release})
+        if (c && *c != input::Command::ToggleFullscreen) frame.commands.push_back(*c);
+    input::PlayerInput::Of(s.world).Publish(std::move(frame));
 }
 
 }  // namespace
@@ -89,6 +109,16 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                       if (!ChooseCameraView(engine::ChaseCamera::View(s.Integer(0))))
                           s.Fail("expected a level's truck camera, found none");
                   }});
+    commands.Add(
+        {.name = "key",
+         .required = {ScenarioArg::Text()},
+         .run = PressKey,
+         .check = [](const std::vector<std::string>& a) -> std::optional<std::string> {
+             if (engine::input::KeyNamed(a[0])) return std::nullopt;
+             return "expected a key (Up, Down, Left, Right, Enter, Space, Escape, P, H, R, C, Backspace, W, "
+                    "A, S, D, F11), found \"" +
+                    a[0] + "\"";
+         }});
 }
 
 }  // namespace game

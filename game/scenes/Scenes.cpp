@@ -1,12 +1,15 @@
 #include "game/scenes/Scenes.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/ui/Sprites.h"
 #include "game/ads/AdsObject.h"
 #include "game/ads/AdsOverlay.h"
 #include "game/common/SceneNames.h"
 #include "game/common/Sounds.h"
 #include "game/common/WidgetKit.h"
+#include "game/menus/MenuKeys.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
@@ -23,6 +26,7 @@ using engine::World;
 void BuildBoot(World& w) {
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Panel(w, canvas, "Background", {0.08f, 0.1f, 0.14f, 1}, true);
+    w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
     ads::BuildAdsObject(w);
 }
 
@@ -40,19 +44,28 @@ void BuildSplash(World& w) {
     splash->loadingPercentageText = percent;
 }
 
+// A picture the interface cannot draw is a builder's mistake: named in the log as the scene builds.
+std::function<void(World&)> Checked(std::function<void(World&)> build) {
+    return [build = std::move(build)](World& w) {
+        build(w);
+        for (const std::string& unknown : engine::UnknownSprites(w))
+            engine::Debug::Log("unknown sprite " + unknown);
+    };
+}
+
 }  // namespace
 
 void SetUpWorld(World& world, bool /*headless*/) {
     RegisterSounds(world);
-    world.RegisterScene({scenes::kBoot, BuildBoot});
-    world.RegisterScene({scenes::kSplash, BuildSplash});
-    world.RegisterScene({scenes::kMainMenu, [](World& w) {
+    world.RegisterScene({scenes::kBoot, Checked(BuildBoot)});
+    world.RegisterScene({scenes::kSplash, Checked(BuildSplash)});
+    world.RegisterScene({scenes::kMainMenu, Checked([](World& w) {
                              BuildMainMenu(
                                  w, [](World& w2, GameObject* panel) { FillDailyRewardsPanel(w2, panel); });
-                         }});
-    world.RegisterScene({scenes::kTruckSelection, [](World& w) { BuildTruckSelection(w); }});
-    world.RegisterScene({scenes::kLevelsSelection, [](World& w) { BuildLevelsSelection(w); }});
-    world.RegisterScene({scenes::kGamePlay, [](World& w) { BuildGamePlay(w); }});
+                         })});
+    world.RegisterScene({scenes::kTruckSelection, Checked([](World& w) { BuildTruckSelection(w); })});
+    world.RegisterScene({scenes::kLevelsSelection, Checked([](World& w) { BuildLevelsSelection(w); })});
+    world.RegisterScene({scenes::kGamePlay, Checked([](World& w) { BuildGamePlay(w); })});
     ads::AddAdsOverlay(world);
 }
 

@@ -20,7 +20,8 @@ using engine::Result;
 constexpr size_t kMostTrucks = 64;
 constexpr size_t kMostParts = 64;  // of one cargo piece
 
-const std::set<std::string> kFields = {"name", "price", "colour", "bodySize", "mass", "engineForce"};
+const std::set<std::string> kFields = {"name", "price",       "colour",  "bodySize",
+                                       "mass", "engineForce", "topSpeed"};
 const std::string kColourRule = "must be 3 or 4 numbers from 0 to 1 (red, green, blue[, alpha])";
 
 engine::Vec4 Colour(const std::vector<float>& c) {
@@ -45,6 +46,9 @@ Result<TruckSpec> ReadTruck(const json& truck, const Entry& entry) {
 
     ENGINE_ASSIGN_OR_RETURN(spec.mass, entry.Positive(truck, "mass"));
     ENGINE_ASSIGN_OR_RETURN(spec.engineForce, entry.Positive(truck, "engineForce"));
+    if (const json* top = entry.Optional(truck, "topSpeed"))
+        ENGINE_ASSIGN_OR_RETURN(spec.topSpeed, entry.NumberValue(*top, "topSpeed", 30, 200,
+                                                                 "must be a number from 30 to 200 (km/h)"));
     return spec;
 }
 

@@ -16,6 +16,7 @@ struct TruckSpec {
     engine::Vec3 bodySize{2.5f, 1, 8};  // metres: width, height, length
     float mass = 6000;                  // kg
     float engineForce = 24000;          // N
+    float topSpeed = 90;                // km/h
 };
 
 // One shape of a cargo piece, placed on a reference load bed 2.5 m wide and 5.4 m long whose

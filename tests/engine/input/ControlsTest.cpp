@@ -161,6 +161,66 @@ TEST(Steering, KeysTheOtherWayComeBackThroughTheCentreFirst) {
     EXPECT_NEAR(steer, -0.5f, 1e-5);
 }
 
+TEST(Commands, MenuKeysBesideWhatTheSameKeysDoInALevel) {
+    struct Case {
+        std::optional<Key> key;
+        std::optional<PadButton> button;
+        std::optional<Command> menu;
+    };
+    const Case cases[] = {
+        {Key::Up, {}, Command::MenuUp},
+        {Key::Down, {}, Command::MenuDown},
+        {Key::Left, {}, Command::MenuLeft},
+        {Key::Right, {}, Command::MenuRight},
+        {Key::Enter, {}, Command::MenuPress},
+        {Key::Space, {}, Command::MenuPress},
+        {Key::Escape, {}, Command::MenuBack},
+        {Key::P, {}, std::nullopt},
+        {Key::W, {}, std::nullopt},
+        {{}, PadButton::DPadUp, Command::MenuUp},
+        {{}, PadButton::DPadDown, Command::MenuDown},
+        {{}, PadButton::DPadLeft, Command::MenuLeft},
+        {{}, PadButton::DPadRight, Command::MenuRight},
+        {{}, PadButton::A, Command::MenuPress},
+        {{}, PadButton::B, Command::MenuBack},
+        {{}, PadButton::Start, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto menu = c.key ? MenuCommand(*c.key) : MenuCommand(*c.button);
+        EXPECT_EQ(menu, c.menu) << (c.key ? int(*c.key) : 100 + int(*c.button));
+        if (menu) {
+            EXPECT_TRUE(IsMenuCommand(*menu));
+        }
+    }
+    // what Escape and Space do in a level is kept
+    ControlState s;
+    EXPECT_EQ(s.KeyDown(Key::Escape), Command::Pause);
+    s.KeyDown(Key::Space);
+    EXPECT_FLOAT_EQ(s.Drive().handbrake, 1);
+    EXPECT_EQ(KeyNamed("Enter"), Key::Enter);
+    EXPECT_EQ(KeyNamed("Escape"), Key::Escape);
+    EXPECT_EQ(KeyNamed("Return"), std::nullopt);
+}
+
+TEST(Gamepad, TheLeftStickStepsTheMenuOncePerPush) {
+    ControlState s;
+    struct Step {
+        PadAxis axis;
+        float value;
+        std::optional<Command> menu;
+    };
+    const Step steps[] = {
+        {PadAxis::LeftX, 0.2f, std::nullopt},       {PadAxis::LeftX, 0.9f, Command::MenuRight},
+        {PadAxis::LeftX, 1.0f, std::nullopt},       {PadAxis::LeftX, 0.4f, std::nullopt},
+        {PadAxis::LeftX, 0.8f, std::nullopt},       {PadAxis::LeftX, 0.1f, std::nullopt},
+        {PadAxis::LeftX, -0.7f, Command::MenuLeft}, {PadAxis::LeftY, -0.9f, Command::MenuUp},
+        {PadAxis::LeftY, 0, std::nullopt},          {PadAxis::LeftY, 0.9f, Command::MenuDown},
+        {PadAxis::RightTrigger, 1, std::nullopt},
+    };
+    for (const Step& st : steps)
+        EXPECT_EQ(s.Axis(0, st.axis, st.value), st.menu) << int(st.axis) << " " << st.value;
+}
+
 TEST(Gamepad, UnpluggingOrLosingFocusLetsGo) {
     ControlState s;
     s.Axis(3, PadAxis::RightTrigger, 1);
@@ -222,7 +282,11 @@ TEST(SdlMapping, NamesTheBoundKeysButtonsAndAxes) {
     EXPECT_EQ(KeyFromSdl(SDLK_BACKSPACE), Key::Backspace);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_A), PadButton::A);
-    EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_DPAD_UP), std::nullopt);
+    EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_DPAD_UP), PadButton::DPadUp);
+    EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), PadButton::DPadRight);
+    EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_LEFTSTICK), std::nullopt);
+    EXPECT_EQ(KeyFromSdl(SDLK_RETURN), Key::Enter);
+    EXPECT_EQ(KeyFromSdl(SDLK_KP_ENTER), Key::Enter);
     EXPECT_EQ(PadAxisFromSdl(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), PadAxis::RightTrigger);
     EXPECT_EQ(PadAxisFromSdl(SDL_CONTROLLER_AXIS_RIGHTY), std::nullopt);
     EXPECT_FLOAT_EQ(AxisValueFromSdl(32767), 1);

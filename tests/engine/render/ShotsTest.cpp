@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Shot{"boot.png", {1010, 715, 340, 90}, "consent dialog's Accept button"},
                     Shot{"splash.png", {360, 352, 1200, 160}, "title"},
                     Shot{"cli.png", {360, 352, 1200, 160}, "title of the splash (--screenshot)"},
-                    Shot{"main_menu.png", {750, 435, 420, 130}, "Play button"},
+                    Shot{"main_menu.png", {40, 355, 420, 130}, "Play button"},
+                    Shot{"calendar.png", {770, 900, 380, 100}, "calendar's Claim button"},
                     Shot{"garage.png", {1700, 440, 160, 200}, "right arrow"},
                     Shot{"level_selection.png", {460, 40, 1000, 120}, "title"}),
     ShotName);

@@ -426,6 +426,31 @@ TEST(Completion, UnlocksOnlyWhenTheHighestUnlockedLevelWasPlayed) {
     }
 }
 
+TEST(Completion, KeepsTheMostTimeLeftOfEachLevelAndNeverLowersIt) {
+    struct Case {
+        const char* what;
+        int level;
+        int saved;  // -1: never finished
+        float left;
+        int after;
+    };
+    const Case cases[] = {
+        {"a first finish", 3, -1, 42.7f, 42},  {"a faster finish", 3, 30, 42.7f, 42},
+        {"a slower finish", 1, 50, 42.7f, 50}, {"as fast again", 1, 42, 42.9f, 42},
+        {"with no time left", 15, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        OutcomeFixture f({.level = c.level});
+        const std::string key = keys::BestTimeLeftKey(c.level);
+        if (c.saved >= 0) Prefs().SetInt(key, c.saved);
+        f.StartDriving();
+        f.gm->levelTime = c.left;
+        f.gm->LevelCompleted();
+        EXPECT_EQ(Prefs().GetInt(key, -1), c.after) << c.what;
+        EXPECT_FALSE(Prefs().HasKey(keys::BestTimeLeftKey(c.level == 1 ? 2 : 1))) << c.what;
+    }
+}
+
 TEST(Completion, IsRefusedWhilePausedBeforeControlAndOnceEnded) {
     struct Case {
         const char* name;
@@ -452,6 +477,7 @@ TEST(Completion, IsRefusedWhilePausedBeforeControlAndOnceEnded) {
         EXPECT_FALSE(f.gm->isLevelCompleted) << c.name;
         EXPECT_FALSE(Prefs().HasKey(keys::Cash)) << c.name;
         EXPECT_FALSE(Prefs().HasKey(keys::TotalCash)) << c.name;
+        EXPECT_FALSE(Prefs().HasKey(keys::BestTimeLeftKey(1))) << c.name;
         f.t.Advance(5);
         EXPECT_FALSE(f.gm->levelCompletPanel->activeSelf()) << c.name;
     }

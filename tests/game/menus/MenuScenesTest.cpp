@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,7 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Sprites.h"
 #include "engine/ui/Widgets.h"
+#include "game/common/WidgetKit.h"
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/MainMenuCameraController.h"
 #include "game/menus/MainMenue.h"
@@ -18,6 +21,7 @@
 #include "game/rewards/DailyRewardds.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/MenuScenes.h"
+#include "game/scenes/Scenes.h"
 #include "game/scenes/TruckCatalogue.h"
 
 using game::TruckSpec;
@@ -232,6 +236,63 @@ TEST(MenuScenes, FifteenLevelButtonsEachWithItsNumberAndLockMark) {
     screen->levelButton[0]->Press();
     EXPECT_EQ(engine::Prefs().GetInt(game::keys::Level), 1);
     EXPECT_TRUE(screen->loading->activeSelf());
+}
+
+TEST(MenuScenes, LevelButtonsShowTheirNamesGreyWhenLockedAndStarsFromTheBestFinish) {
+    struct Case {
+        int best;  // -1: never finished
+        int stars;
+        bool locked;
+    };
+    const Case cases[] = {{60, 3, false}, {59, 2, false}, {0, 1, false}, {-1, 0, true}, {70, 3, true}};
+    std::vector<game::LevelChoice> levels;
+    for (int i = 0; i < 5; ++i) levels.push_back({"Road " + std::to_string(i + 1), {0, 30, 60}});
+    Built b([&](engine::World& w) {
+        engine::Prefs().SetInt(game::keys::UnlockedMission, 3);
+        for (int i = 0; i < 5; ++i)
+            if (cases[i].best >= 0) engine::Prefs().SetInt(game::keys::BestTimeLeftKey(i + 1), cases[i].best);
+        game::BuildLevelsSelection(w, levels);
+    });
+    auto* screen = Live<game::LevelsSelection>(b.t.world());
+    ASSERT_EQ(screen->badges.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        const Case& c = cases[i];
+        const std::string n = std::to_string(i + 1);
+        EXPECT_EQ(b.Find("LevelName " + n)->GetComponent<engine::Text>()->text, "Road " + n);
+        EXPECT_EQ(screen->levelButton[size_t(i)]->Label(), n);  // the caption the scenarios click
+        EXPECT_EQ(b.Find("Lock " + n)->activeSelf(), c.locked) << n;
+        const engine::Vec4 face =
+            screen->levelButton[size_t(i)]->owner()->GetComponent<engine::Image>()->color;
+        EXPECT_EQ(face == game::kit::kButtonColour, !c.locked) << n;
+        EXPECT_EQ(b.Find("Stars " + n)->activeSelf(), !c.locked) << n;
+        EXPECT_EQ(screen->StarsOf(i + 1), c.stars) << n;
+        int lit = 0;
+        for (int s = 1; s <= 3; ++s)
+            lit += b.Find("Star " + n + "." + std::to_string(s))->GetComponent<engine::Image>()->color.a == 1;
+        if (!c.locked) EXPECT_EQ(lit, c.stars) << n;
+    }
+}
+
+TEST(LevelsSelection, StarsCountTheThresholdsTheBestFinishReached) {
+    struct Case {
+        int best;
+        std::array<float, 3> thresholds;
+        int stars;
+    };
+    for (const Case& c : {Case{0, {0, 30, 60}, 1}, Case{29, {0, 30, 60}, 1}, Case{30, {0, 30, 60}, 2},
+                          Case{600, {0, 30, 60}, 3}, Case{5, {10, 20, 30}, 0}, Case{20, {20, 20, 20}, 3}})
+        EXPECT_EQ(game::LevelsSelection::StarsFor(c.best, c.thresholds), c.stars) << c.best;
+}
+
+// Every scene draws only the pictures the interface can paint.
+TEST(MenuScenes, NoSceneNamesAnUnknownSprite) {
+    engine::testing::TestWorld t;
+    game::SetUpWorld(t.world(), true);
+    for (int i = 0; i < t->sceneCount(); ++i) {
+        t->LoadSceneNow(i);
+        t.Frame();
+        EXPECT_EQ(engine::UnknownSprites(t.world()), std::vector<std::string>{}) << t->activeScene().name;
+    }
 }
 
 TEST(MenuScenes, TheMainMenuLeavesTheDailyRewardPanelToItsFillerAndOpensItOnClick) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -39,11 +41,26 @@ TEST(Splash, KeepsTheScreenAwakeAndLoadsAfterItsDelayResettingTheTimeScaleOnlyTh
     Time::setTimeScale(0.5f);
     t.Frame();
     EXPECT_EQ(engine::Application::sleepTimeout(), engine::SleepTimeout::NeverSleep);
-    t.Advance(3.75);  // 1.875 s of game time
-    EXPECT_EQ(Time::timeScale(), 0.5f);
-    EXPECT_EQ(text->text, "");
-    t.Advance(0.25);  // 2 s
-    EXPECT_EQ(Time::timeScale(), 1);
-    EXPECT_EQ(text->text, " 0%");
+    // the bar fills its first half over the wait, then the load fills the rest
+    struct Step {
+        double realSeconds;  // after the first frame, at half speed: twice the game time
+        float bar;
+        std::string text;
+        float timeScale;
+    };
+    const Step steps[] = {
+        {1.0, 13, " 13%", 0.5f},
+        {2.0, 25, " 25%", 0.5f},
+        {3.75, 47, " 47%", 0.5f},
+        {4.0, 50, " 50%", 1},
+    };
+    double at = 0;
+    for (const Step& st : steps) {
+        t.Advance(st.realSeconds - at);
+        at = st.realSeconds;
+        EXPECT_EQ(bar->value(), st.bar) << st.realSeconds;
+        EXPECT_EQ(text->text, st.text) << st.realSeconds;
+        EXPECT_EQ(Time::timeScale(), st.timeScale) << st.realSeconds;
+    }
     ASSERT_TRUE(t.RunUntil([&] { return t->activeScene().name == "Main Menu"; }, 5));
 }

@@ -14,6 +14,12 @@ TEST(ProgressKeys, TruckKeyIsThePrefixAndTheIndexInDecimal) {
         EXPECT_EQ(keys::TruckKey(c.index), c.key);
 }
 
+TEST(ProgressKeys, BestTimeLeftKeyIsThePrefixAndTheLevelNumber) {
+    EXPECT_EQ(keys::BestTimeLeftKey(1), "BestTimeLeft1");
+    EXPECT_EQ(keys::BestTimeLeftKey(3), "BestTimeLeft3");
+    EXPECT_EQ(keys::BestTimeLeftKey(15), "BestTimeLeft15");
+}
+
 // The names are the save format; a rename would lose saved progress.
 TEST(ProgressKeys, NamesAreTheSavedOnes) {
     struct Case {
@@ -25,6 +31,7 @@ TEST(ProgressKeys, NamesAreTheSavedOnes) {
                    Case{keys::TotalCash, "TotalCash"}, Case{keys::TotalEarning, "TotalEarning"},
                    Case{keys::TruckPrefix, "Velmora"}, Case{keys::SelectedVehicle, "SelectedVehicle"},
                    Case{keys::CurrentStreak, "currentStreak"}, Case{keys::LastClaimedTime, "lastClaimedTime"},
-                   Case{keys::GDPRShown, "GDPRShown"}, Case{keys::Consent, "consent"}})
+                   Case{keys::GDPRShown, "GDPRShown"}, Case{keys::Consent, "consent"},
+                   Case{keys::BestTimeLeftPrefix, "BestTimeLeft"}})
         EXPECT_EQ(c.constant, c.saved);
 }

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "game/scenes/GamePlayScene.h"
 #include "game/scenes/LevelCatalogue.h"
 #include "game/scenes/Scenes.h"
+#include "game/scenes/TruckCatalogue.h"
 #include "tests/game/scenes/GamePlayFixture.h"
 
 using nlohmann::json;
@@ -102,6 +104,25 @@ TEST(Content, TheGoodFilesOfTheseTestsLoad) {
     dir.Write("trucks.json", GoodTrucks().dump());
     const engine::Status content = game::CheckContent();
     EXPECT_TRUE(content) << content.error();
+}
+
+// A level's stars: three thresholds of seconds left, from the file or a quarter and half its time.
+TEST(Content, StarsAndTopSpeedsAreReadOrTakeTheirDefaults) {
+    json levels = GoodLevels();
+    levels["levels"][1]["stars"] = {5, 5, 90};
+    const auto parsed = game::ParseLevelCatalogue(levels.dump(), "levels.json");
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ((*parsed)[0].stars, (std::array<float, 3>{0, 23, 45}));
+    EXPECT_EQ((*parsed)[1].stars, (std::array<float, 3>{5, 5, 90}));
+    json trucks = GoodTrucks();
+    json fast = trucks["trucks"][0];
+    fast["name"] = "B";
+    fast["topSpeed"] = 120;
+    trucks["trucks"].push_back(fast);
+    const auto read = game::ParseTruckCatalogue(trucks.dump(), "trucks.json");
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ((*read)[0].topSpeed, 90);
+    EXPECT_EQ((*read)[1].topSpeed, 120);
 }
 
 // Every count and length the scene build makes objects for, at its bound, still loads.
@@ -261,6 +282,32 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
              l0(d)["props"] = {{{"kind", "volcano"}, {"at", 100}, {"side", "left"}}};
          },
          "levels[0] (\"L1\"): props[0]: \"kind\" must be \"sign\", \"lake\", \"town\" or \"trees\""},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["stars"] = {0, 30, 91};
+         },
+         "levels[0] (\"L1\"): \"stars\" must be 3 numbers of seconds left, from 0 to the level's \"time\", "
+         "each at least the one before"},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["stars"] = {-1, 30, 45};
+         },
+         "levels[0] (\"L1\"): \"stars\" must be 3 numbers of seconds left, from 0 to the level's \"time\", "
+         "each at least the one before"},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["stars"] = {0, 45, 30};
+         },
+         "levels[0] (\"L1\"): \"stars\" must be 3 numbers of seconds left, from 0 to the level's \"time\", "
+         "each at least the one before"},
+        {"levels.json",
+         [&](json& d) {
+             l0(d)["stars"] = {10, 20};
+         },
+         "levels[0] (\"L1\"): \"stars\" must be 3 numbers of seconds left, from 0 to the level's \"time\", "
+         "each at least the one before"},
+        {"trucks.json", [](json& d) { d["trucks"][0]["topSpeed"] = 250; },
+         "trucks[0] (\"A\"): \"topSpeed\" must be a number from 30 to 200 (km/h)"},
         {"trucks.json", [](json& d) { d.erase("cargo"); },
          "top level: \"cargo\" is missing: every truck carries 10 cargo pieces (children 3 to 12)"},
         {"trucks.json", [](json& d) { d["cargo"].erase(9); },
