@@ -1,6 +1,13 @@
 #include "engine/core/Material.h"
 
+#include <atomic>
+
 namespace engine {
+
+uint64_t MeshGeometry::NextId() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 Vec2 Material::GetTextureOffset(const std::string& property) const {
     auto it = textures.find(property);

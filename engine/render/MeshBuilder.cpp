@@ -226,12 +226,22 @@ MeshData BuildMesh(const Mesh& mesh) {
             return Sphere();
         case Mesh::Shape::Strip:
             return Strip(mesh);
+        case Mesh::Shape::Geometry: {
+            MeshData m;
+            if (!mesh.geometry) return m;
+            m.vertices.reserve(mesh.geometry->vertices.size());
+            for (const MeshGeometry::Vertex& v : mesh.geometry->vertices)
+                m.vertices.push_back({v.position, v.normal, {0, 0}, v.color});
+            m.indices = mesh.geometry->indices;
+            return m;
+        }
     }
     return {};
 }
 
 uint64_t MeshKey(const Mesh& mesh) {
     uint64_t h = Mix(0, uint64_t(mesh.shape));
+    if (mesh.shape == Mesh::Shape::Geometry) return Mix(h, mesh.geometry ? mesh.geometry->id : 0);
     if (mesh.shape != Mesh::Shape::Strip) return h;
     h = Mix(h, Bits(mesh.width));
     h = Mix(h, mesh.laneMarkings);

@@ -62,12 +62,38 @@ TEST(MeshBuilder, RoadStripsCarryLaneMarkingsWhenAsked) {
             EXPECT_NEAR(v.position.y, road::kPaintLift, 1e-5);
         }
     }
-    EXPECT_NE(MeshKey(road), MeshKey(Mesh{road.shape, road.points, road.width, false}));
+    EXPECT_NE(MeshKey(road), MeshKey(Mesh{road.shape, road.points, road.width, false, {}}));
     Mesh moved = road;
     moved.points[2].x += 1;
     EXPECT_NE(MeshKey(road), MeshKey(moved));
     road.points.resize(1);
     EXPECT_TRUE(BuildMesh(road).vertices.empty());
+}
+
+// A built model is drawn as it was made, and two renderers share its upload only when they show
+// the same geometry (a copy is another one).
+TEST(MeshBuilder, GeometryIsDrawnAsMadeAndCachedByIdentity) {
+    auto tri = std::make_shared<MeshGeometry>();
+    tri->vertices = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0, 1}},
+                     {{0, 0, 1}, {0, 1, 0}, {1, 0, 0, 1}},
+                     {{1, 0, 0}, {0, 1, 0}, {1, 0, 0, 1}}};
+    tri->indices = {0, 1, 2};
+    Mesh a;
+    a.shape = Mesh::Shape::Geometry;
+    a.geometry = tri;
+    const MeshData m = BuildMesh(a);
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.indices, tri->indices);
+    EXPECT_EQ(m.vertices[1].position, Vec3(0, 0, 1));
+    EXPECT_EQ(m.vertices[2].color, Vec4(1, 0, 0, 1));
+    EXPECT_TRUE(Outward(m));
+
+    Mesh same = a, copy = a, none;
+    copy.geometry = std::make_shared<MeshGeometry>(*tri);
+    none.shape = Mesh::Shape::Geometry;
+    EXPECT_EQ(MeshKey(same), MeshKey(a));
+    EXPECT_NE(MeshKey(copy), MeshKey(a));
+    EXPECT_TRUE(BuildMesh(none).vertices.empty());
 }
 
 }  // namespace
