@@ -64,7 +64,9 @@ private:
     GameWindow() = default;
     void Draw(World& world);
     void Pointer(World& world, const SDL_Event& e);
-    void UpdatePedals();
+    void UpdatePedals(World& world);
+    // The World's interface layout, at this window's size.
+    ui::UiLayout& Layout(World& world) const;
 
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;

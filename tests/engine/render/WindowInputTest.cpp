@@ -100,8 +100,8 @@ TEST(WindowInput, KeysDriveAndPauseAndLosingFocusPauses) {
 TEST(WindowInput, AClickPressesTheButtonUnderThePointer) {
     Level l;
     if (!l.Open()) GTEST_SKIP() << "no window or the level did not start";
-    // the Pause button: top right, 200x100, 40 from the right and 150 from the top of the 1920x1080 canvas
-    const int x = int((1920 - 40 - 100) * 1280.0 / 1920), y = int((150 + 50) * 720.0 / 1080);
+    // the Pause button: top right, 200x100, 40 from the right and the top of the 1920x1080 canvas
+    const int x = int((1920 - 40 - 100) * 1280.0 / 1920), y = int((40 + 50) * 720.0 / 1080);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         SDL_Event e{};
         e.type = type;
