@@ -48,11 +48,10 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
     gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},
                                       {topLeft, {40, 85}, {420, 40}});
-    // below the menu's top-right banner, which stays up while driving
     kit::Button(w, driving,
                 {.name = "PauseButton",
                  .label = "Pause",
-                 .at = {topRight, {-40, 150}, {200, 100}},
+                 .at = {topRight, {-40, 40}, {200, 100}},
                  .target = gm,
                  .method = "PauseButton"});
     kit::Button(w, driving,
@@ -71,6 +70,7 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
 
     GameObject* refuel = w.CreateObject("RefuelPanel", canvas);
     refuel->AddComponent<engine::RectTransform>()->Place(top, {0, 220}, {800, 160});
+    kit::FitInCanvas(refuel);
     refuel->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
     kit::Label(w, refuel, "RefuelTitle", "TANK FULL", {top, {0, 10}, {760, 80}}, 56);
     kit::Label(w, refuel, "RefuelPrice", "-100", {top, {0, 90}, {760, 60}}, 40);
@@ -81,7 +81,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     });
     refuel->SetActive(false);
 
-    GameObject* objective = kit::Panel(w, canvas, "ObjectivePanel", {0, 0, 0, 0.75f}, false);
+    GameObject* objective =
+        kit::FitInCanvas(kit::Panel(w, canvas, "ObjectivePanel", {0, 0, 0, 0.75f}, false));
     kit::Label(w, objective, "ObjectiveTitle", "OBJECTIVE", {{0.5f, 0.25f}, {0, 0}, {800, 90}}, 64);
     gm->objectiveText = kit::Label(w, objective, "ObjectiveLabel", "", {centre, {0, -40}, {1400, 260}}, 44);
     gm->objectiveText->gameObject().AddComponent<TypeWriterTextEffects>()->haveSound = true;
@@ -93,7 +94,7 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .method = "ObjectiveOKButton"});
     gm->objectivePanel = objective;
 
-    GameObject* pause = kit::Panel(w, canvas, "PausePanel", {0, 0, 0, 0.7f}, false);
+    GameObject* pause = kit::FitInCanvas(kit::Panel(w, canvas, "PausePanel", {0, 0, 0, 0.7f}, false));
     kit::Label(w, pause, "PauseTitle", "PAUSED", {{0.5f, 0.3f}, {0, 0}, {800, 100}}, 72);
     kit::Button(w, pause,
                 {.name = "ResumeButton",
@@ -115,7 +116,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .method = "HomeButton"});
     gm->pausePanel = pause;
 
-    GameObject* completed = kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false);
+    GameObject* completed =
+        kit::FitInCanvas(kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false));
     kit::Label(w, completed, "CompleteTitle", "LEVEL COMPLETE", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
     gm->finalScoreText = kit::Label(w, completed, "FinalScoreText", "", {centre, {0, 40}, {600, 90}}, 60);
     kit::Button(w, completed,
@@ -138,7 +140,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .method = "NextButton"});
     gm->levelCompletPanel = completed;
 
-    GameObject* failed = kit::Panel(w, canvas, "LevelFailedPanel", {0.25f, 0, 0, 0.8f}, false);
+    GameObject* failed =
+        kit::FitInCanvas(kit::Panel(w, canvas, "LevelFailedPanel", {0.25f, 0, 0, 0.8f}, false));
     gm->levelFailedText =
         kit::Label(w, failed, "LevelFailedText", "TRY AGAIN! ", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
     gm->fuelEndText = kit::Label(w, failed, "FuelEndText", "", {centre, {0, 40}, {800, 80}}, 48);
