@@ -14,6 +14,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
 #include "engine/testing/Scenario.h"
+#include "engine/ui/Layout.h"
 #include "game/scenes/ScenarioCommands.h"
 #include "game/scenes/Scenes.h"
 
@@ -83,6 +84,8 @@ int RunGame(const Options& options) {
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
     if (o.headless) engine::Application::LogUrlsOnly(world);
+    if (o.headless && o.windowSizeGiven)
+        engine::ui::UiLayout::Of(world).window = {float(o.windowWidth), float(o.windowHeight)};
 
     const std::string dataDir = o.dataDir.empty() ? engine::DefaultDataDir(kDataFolderName) : o.dataDir;
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         }
         o.windowWidth = size->width;
         o.windowHeight = size->height;
+        o.windowSizeGiven = true;
     }
     // an unknown culture is no reason to stop: the game plays in the nearest one it knows
     if (!o.locale.empty()) {
