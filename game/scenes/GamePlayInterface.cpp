@@ -46,8 +46,9 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     gm->gamePlayPanel = driving;
     gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {400, 90}}, 64);
     kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
+    // short enough to stay beside a top-right banner on an upright screen, under its label
     gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},
-                                      {topLeft, {40, 85}, {420, 40}});
+                                      {topLeft, {40, 85}, {360, 40}});
     kit::Button(w, driving,
                 {.name = "PauseButton",
                  .label = "Pause",
