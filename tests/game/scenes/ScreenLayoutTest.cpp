@@ -93,19 +93,22 @@ void CheckScreen(engine::World& world, const std::string& where) {
         EXPECT_TRUE(r.x >= -kSlack && r.y >= -kSlack && r.x + r.w <= layout.window.x + kSlack &&
                     r.y + r.h <= layout.window.y + kSlack)
             << where << ": " << Describe(w) << " leaves the window";
-        if (w.kind == "text")
+        if (w.kind == "text") {
             EXPECT_GE(w.textPixels, UiLayout::kMinTextPixels - 1e-3f)
                 << where << ": " << Describe(w) << " is drawn at " << w.textPixels << " px";
+        }
         if (w.kind == "button" && w.interactable) {
-            if (layout.banner)
+            if (layout.banner) {
                 EXPECT_FALSE(Intersect(r, *layout.banner))
                     << where << ": " << Describe(w) << " is under the banner";
+            }
             auto* b = w.object->GetComponent<engine::Button>();
             if (engine::HitTest(world, r.center()) == b) reachable.push_back(&w);
         }
-        if (w.kind == "text" && w.object->name().find("Title") != std::string::npos && layout.banner)
+        if (w.kind == "text" && w.object->name().find("Title") != std::string::npos && layout.banner) {
             EXPECT_FALSE(Intersect(r, *layout.banner))
                 << where << ": " << Describe(w) << " is under the banner";
+        }
 
         // a widget anchored to a corner of the whole screen is its margin in from that corner,
         // and the banner's depth more when it moved clear of the banner
@@ -121,8 +124,9 @@ void CheckScreen(engine::World& world, const std::string& where) {
                     edge = std::fabs(rt->anchoredPosition.y) * s;
         EXPECT_NEAR(fromSide, side, kSlack) << where << ": " << Describe(w) << " is not in its corner";
         const bool moved = layout.banner && std::fabs(fromEdge - edge - layout.banner->h) < kSlack;
-        if (!moved)
+        if (!moved) {
             EXPECT_NEAR(fromEdge, edge, kSlack) << where << ": " << Describe(w) << " is not in its corner";
+        }
     }
     // what a builder stacked at one anchor stays stacked as it was: a label keeps to its gauge
     for (size_t i = 0; i < widgets.size(); ++i)
