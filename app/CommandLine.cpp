@@ -110,7 +110,9 @@ void Build(CLI::App& cli, Options& o, Extra& x) {
                    "Regional formats, e.g. en_US or de_DE (default: from the environment)")
         ->type_name("NAME");
     x.seedOpt = AddRanged(cli, "--seed", x.seed, "N", "Seed of the shared random generator", 0, 4294967295.0);
-    cli.add_option("--window", x.window, "Window size, 160x90 to 16384x16384 (default 1280x720)")
+    cli.add_option("--window", x.window,
+                   "Window size, 160x90 to 16384x16384 (default 1280x720); with --headless, the size the "
+                   "interface is laid out for")
         ->type_name("WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window when the run ends")
@@ -377,6 +379,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (!size) return refuse("--window: " + size.error());
         o.windowWidth = size->width;
         o.windowHeight = size->height;
+        o.windowSizeGiven = true;
     }
     if (!x.pace.empty()) o.pace = ReadPace(x.pace);
     // a window keeps its own real-time clock unless a step or another pace is asked for

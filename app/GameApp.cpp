@@ -19,6 +19,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
 #include "engine/testing/Scenario.h"
+#include "engine/ui/Layout.h"
 #include "game/scenes/ScenarioCommands.h"
 #include "game/scenes/Scenes.h"
 
@@ -85,6 +86,8 @@ int Run(Options& o, const std::string& dataDir, const std::string& logFile) {
 
     engine::World world(std::make_unique<engine::FixedFrameClock>(o.fixedDt));
     if (o.headless) engine::Application::LogUrlsOnly(world);
+    if (o.headless && o.windowSizeGiven)
+        engine::ui::UiLayout::Of(world).window = {float(o.windowWidth), float(o.windowHeight)};
 
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()

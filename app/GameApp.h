@@ -20,8 +20,9 @@ struct Options {
     std::string ads;       // the ad network's delivery policy, as --ads reads it; empty: the default
     bool autoplay = false;
     int firstLevel = 1, lastLevel = 15;  // the levels autoplay plays
-    // Windowed runs.
+    // Windowed runs; a headless run given --window lays its interface out for that size.
     int windowWidth = 1280, windowHeight = 720;
+    bool windowSizeGiven = false;
     bool fullscreen = false;
     std::string screenshot;    // written when the run ends
     bool virtualTime = false;  // a fixed step given: windowed runs take it too, unthrottled

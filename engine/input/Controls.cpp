@@ -236,12 +236,14 @@ DriveIntent ControlState::Drive() const {
 }
 
 PedalLayout PedalLayout::Default() {
-    // clear of the corner buttons the game places (pause top right, radio bottom right)
+    // steering at the bottom left, the pedals at the bottom right, clear of the corner buttons the
+    // game places (pause top right, radio bottom right)
+    const Vec2 bottomLeft{0, 1}, bottomRight{1, 1};
     return {{
-        {Control::SteerLeft, 40, 800, 200, 200},
-        {Control::SteerRight, 270, 800, 200, 200},
-        {Control::Back, 1480, 720, 180, 200},
-        {Control::Forward, 1700, 560, 180, 340},
+        {Control::SteerLeft, bottomLeft, {40, -80}, {200, 200}},
+        {Control::SteerRight, bottomLeft, {270, -80}, {200, 200}},
+        {Control::Back, bottomRight, {-260, -160}, {180, 200}},
+        {Control::Forward, bottomRight, {-40, -180}, {180, 340}},
     }};
 }
 
@@ -277,14 +279,6 @@ DriveIntent PedalLayout::Intent(const std::vector<Vec2>& pointers) const {
     }
     out.steer = float(right) - float(left);
     return out;
-}
-
-CanvasView CanvasView::Fit(float w, float h) {
-    CanvasView v;
-    v.window = {std::max(w, 1.0f), std::max(h, 1.0f)};
-    v.scale = std::min(v.window.x / 1920.0f, v.window.y / 1080.0f);
-    v.offset = (v.window - Vec2(1920, 1080) * v.scale) * 0.5f;
-    return v;
 }
 
 }  // namespace engine::input

@@ -136,30 +136,22 @@ private:
     DriveIntent touch_;
 };
 
-// Where the on-screen steering buttons and pedals sit on the 1920x1080 reference canvas.
+// The on-screen steering buttons and pedals. Each keeps to a corner of the screen: its anchor
+// (a corner, 0 or 1 each way, which is its pivot too), the offset from it and its size in reference
+// units. Whoever lays out the screen sets where each one is, in window units.
 struct PedalLayout {
     struct Area {
         Control control;
-        float x, y, w, h;
+        Vec2 anchor, position, size;
+        float x = 0, y = 0, w = 0, h = 0;  // placed, window units
         bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     };
     std::vector<Area> areas;
 
     static PedalLayout Default();
     const Area* At(Vec2 point) const;
-    // What pointers held at these reference points ask for.
+    // What pointers held at these window points ask for.
     DriveIntent Intent(const std::vector<Vec2>& pointers) const;
-};
-
-// The reference canvas fitted uniformly into a window, centred (letterboxed).
-struct CanvasView {
-    float scale = 1;
-    Vec2 offset{0, 0};
-    Vec2 window{1920, 1080};
-
-    static CanvasView Fit(float windowWidth, float windowHeight);
-    Vec2 ToReference(Vec2 windowPoint) const { return (windowPoint - offset) / scale; }
-    Vec2 ToWindow(Vec2 referencePoint) const { return referencePoint * scale + offset; }
 };
 
 }  // namespace engine::input

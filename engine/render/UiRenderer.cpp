@@ -69,7 +69,7 @@ struct UiRenderer::Impl {
     float density = 1;  // window pixels per window unit
     float pendingScale = 0;
     int pendingFrames = 0;
-    input::CanvasView view;
+    const ui::UiLayout* layout = nullptr;
     const UiPointer* pointer = nullptr;
     const Button* focused = nullptr;
 
@@ -78,7 +78,7 @@ struct UiRenderer::Impl {
     float WantedScale() const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        return input::CanvasView::Fit(float(w), float(h)).scale * density;
+        return ui::UiLayout::ScaleFor({float(w), float(h)}) * density;
     }
 
     void Use(std::unique_ptr<UiFonts> baked) {
@@ -89,7 +89,7 @@ struct UiRenderer::Impl {
 
     void KeepFontsSharp() {
         density = PixelDensity(window);
-        const float scale = view.scale * density;
+        const float scale = layout->scale() * density;
         if (std::fabs(scale - fonts->scale()) <= fonts->scale() * 1e-3f) {
             pendingFrames = 0;
             return;
@@ -105,36 +105,29 @@ struct UiRenderer::Impl {
 
     ImDrawList& List() { return *ImGui::GetBackgroundDrawList(); }
 
-    ImVec2 ToWindow(float x, float y) const {
-        const Vec2 p = view.ToWindow({x, y});
-        return {p.x, p.y};
-    }
-
+    // Rectangles arrive in window units; radii and widths are in window units too.
     void Panel(const RectTransform::Rect& r, Vec4 color, float alpha, float radius, float fill = 1) {
         if (color.a * alpha <= 0.003f) return;
-        const ImVec2 a = ToWindow(r.x, r.y),
-                     b = ToWindow(r.x + r.w * std::clamp(fill, 0.0f, 1.0f), r.y + r.h);
-        List().AddRectFilled(a, b, Pack(color, alpha), radius * view.scale);
+        List().AddRectFilled({r.x, r.y}, {r.x + r.w * std::clamp(fill, 0.0f, 1.0f), r.y + r.h},
+                             Pack(color, alpha), radius);
     }
 
-    void DrawImage(const Image& img, const RectTransform::Rect& r, float alpha, const Button* button) {
+    void DrawImage(const Image& img, const RectTransform::Rect& r, float scale, float alpha,
+                   const Button* button) {
         Vec4 color = img.color;
         if (button) color = ButtonTint(*button, color);
         if (!img.sprite.empty()) {
-            const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
             const int first = List().VtxBuffer.Size;
-            if (!DrawSprite(List(), img.sprite, a.x, a.y, b.x, b.y, Pack(color, alpha)))
-                DrawMissingSprite(List(), a.x, a.y, b.x, b.y, alpha);
-            if (img.rotation != 0) Rotate(first, {(a.x + b.x) / 2, (a.y + b.y) / 2}, img.rotation);
+            if (!DrawSprite(List(), img.sprite, r.x, r.y, r.x + r.w, r.y + r.h, Pack(color, alpha)))
+                DrawMissingSprite(List(), r.x, r.y, r.x + r.w, r.y + r.h, alpha);
+            if (img.rotation != 0) Rotate(first, {r.x + r.w / 2, r.y + r.h / 2}, img.rotation);
             return;
         }
-        const float radius = std::min(img.cornerRadius, std::min(r.w, r.h) / 2);
+        const float radius = std::min(img.cornerRadius * scale, std::min(r.w, r.h) / 2);
         Panel(r, color, alpha, radius, img.fillAmount);
-        if (button) {  // a thin rim marks what can be pressed
-            const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
-            List().AddRect(a, b, Pack(Darker(color, 0.35f), alpha * 0.8f), radius * view.scale, 0,
-                           std::max(1.0f, 3 * view.scale));
-        }
+        if (button)  // a thin rim marks what can be pressed
+            List().AddRect({r.x, r.y}, {r.x + r.w, r.y + r.h}, Pack(Darker(color, 0.35f), alpha * 0.8f),
+                           radius, 0, std::max(1.0f, 3 * scale));
     }
 
     // Turns the vertices drawn since `first` about `centre`: the icons are drawn upright, and a
@@ -159,7 +152,7 @@ struct UiRenderer::Impl {
     }
 
     void DrawRaw(const RawImage& raw, const RectTransform::Rect& r, float alpha) {
-        const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+        const ImVec2 a{r.x, r.y}, b{r.x + r.w, r.y + r.h};
         if (!raw.texture.empty() && !IsKnownTexture(raw.texture)) {
             // a picture that is not made here (an ad's icon): a tile coloured by its name, with an icon
             const uint32_t h = uint32_t(std::hash<std::string>{}(raw.texture));
@@ -167,8 +160,7 @@ struct UiRenderer::Impl {
                             0.35f + float((h >> 16) & 0xFF) / 512, 1};
             Panel(r, tint * raw.color, alpha, std::min(r.w, r.h) * 0.15f);
             const float inset = std::min(r.w, r.h) * 0.2f;
-            const ImVec2 ia = ToWindow(r.x + inset, r.y + inset),
-                         ib = ToWindow(r.x + r.w - inset, r.y + r.h - inset);
+            const ImVec2 ia{r.x + inset, r.y + inset}, ib{r.x + r.w - inset, r.y + r.h - inset};
             DrawSprite(List(), raw.texture.find("choice") != std::string::npos ? "play" : "star", ia.x, ia.y,
                        ib.x, ib.y, Pack({1, 1, 1, 1}, alpha));
             return;
@@ -177,23 +169,24 @@ struct UiRenderer::Impl {
         List().AddImage(reinterpret_cast<ImTextureID>(id), a, b, {0, 0}, {1, 1}, Pack(raw.color, alpha));
     }
 
-    void DrawSlider(const Slider& s, const RectTransform::Rect& r, float alpha) {
+    void DrawSlider(const Slider& s, const RectTransform::Rect& r, float scale, float alpha) {
         const float span = s.maxValue - s.minValue;
         const float t = span != 0 ? std::clamp((s.value() - s.minValue) / span, 0.0f, 1.0f) : 0.0f;
-        const float radius = std::min(r.h / 2, 14.0f);
+        const float radius = std::min(r.h / 2, 14 * scale), rim = 4 * scale;
         Panel(r, {0.08f, 0.08f, 0.1f, 0.75f}, alpha, radius);
-        RectTransform::Rect inner{r.x + 4, r.y + 4, std::max(r.w - 8, 0.0f), std::max(r.h - 8, 0.0f)};
-        if (t > 0) Panel(inner, s.fillColor, alpha, std::max(radius - 4, 0.0f), t);
+        RectTransform::Rect inner{r.x + rim, r.y + rim, std::max(r.w - 2 * rim, 0.0f),
+                                  std::max(r.h - 2 * rim, 0.0f)};
+        if (t > 0) Panel(inner, s.fillColor, alpha, std::max(radius - rim, 0.0f), t);
     }
 
-    std::vector<Piece> Layout(const Text& t, float alpha) {
-        const float size = float(t.fontSize) * view.scale;
+    std::vector<Piece> Layout(const Text& t, float scale, float alpha) {
+        const float size = float(t.fontSize) * scale;
         std::vector<Piece> out;
         const auto runs = t.supportRichText
                               ? ParseRichText(t.text, t.color, t.bold, float(t.fontSize))
                               : std::vector<TextRun>{{t.text, t.color, t.bold, float(t.fontSize)}};
         for (const TextRun& run : runs) {
-            const float px = run.size > 0 ? run.size * view.scale : size;
+            const float px = run.size > 0 ? run.size * scale : size;
             ImFont* font = Font(run.bold, px);
             const ImU32 col = Pack(run.color, alpha);
             size_t i = 0;
@@ -216,11 +209,11 @@ struct UiRenderer::Impl {
         return out;
     }
 
-    void DrawText(const Text& t, const RectTransform::Rect& r, float alpha) {
+    void DrawText(const Text& t, const RectTransform::Rect& r, float scale, float alpha) {
         if (t.text.empty() || t.color.a * alpha <= 0.003f) return;
-        const ImVec2 a = ToWindow(r.x, r.y), b = ToWindow(r.x + r.w, r.y + r.h);
+        const ImVec2 a{r.x, r.y}, b{r.x + r.w, r.y + r.h};
         const float width = b.x - a.x;
-        std::vector<Piece> pieces = Layout(t, alpha);
+        std::vector<Piece> pieces = Layout(t, scale, alpha);
         // break into lines that fit the width, at spaces
         struct Line {
             size_t first, last;
@@ -247,7 +240,7 @@ struct UiRenderer::Impl {
         cur.last = pieces.size();
         lines.push_back(cur);
         float total = 0;
-        const float base = float(t.fontSize) * view.scale;
+        const float base = float(t.fontSize) * scale;
         for (Line& l : lines) {
             if (l.height == 0) l.height = base;
             // trailing spaces take no room when aligning
@@ -279,18 +272,22 @@ struct UiRenderer::Impl {
         list.PopClipRect();
     }
 
-    void DrawObject(const GameObject& o, float alpha) {
+    void DrawObject(const GameObject& o, const ui::Placement& frame, float alpha) {
         if (!o.activeSelf()) return;
         if (auto* g = o.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled())
             alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
         if (alpha <= 0.003f) return;
+        ui::Placement inner = frame;
         if (auto* rt = o.GetComponent<RectTransform>()) {
-            const RectTransform::Rect r = rt->WorldRect();
+            const ui::Placement own = ui::Place(*layout, frame, *rt);
+            inner = ui::ChildFrame(*layout, *rt, own);
+            const RectTransform::Rect& r = own.rect;
+            const float scale = own.scale;
             auto* button = o.GetComponent<Button>();
             if (button && !button->isActiveAndEnabled()) button = nullptr;
             bool drewBack = false;
             if (auto* img = o.GetComponent<Image>(); img && img->isActiveAndEnabled()) {
-                DrawImage(*img, r, alpha, button);
+                DrawImage(*img, r, scale, alpha, button);
                 drewBack = true;
             }
             if (auto* raw = o.GetComponent<RawImage>(); raw && raw->isActiveAndEnabled()) {
@@ -300,25 +297,25 @@ struct UiRenderer::Impl {
             if (button && !drewBack) {
                 Image plain;
                 plain.color = {0.95f, 0.6f, 0.1f, 1};
-                DrawImage(plain, r, alpha, button);
+                DrawImage(plain, r, scale, alpha, button);
             }
-            if (auto* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled()) DrawSlider(*s, r, alpha);
-            if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled()) DrawText(*t, r, alpha);
+            if (auto* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled())
+                DrawSlider(*s, r, scale, alpha);
+            if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled()) DrawText(*t, r, scale, alpha);
         }
-        for (const auto& ch : o.children()) DrawObject(*ch, alpha);
+        for (const auto& ch : o.children()) DrawObject(*ch, inner, alpha);
         if (focused && o.GetComponent<Button>() == focused)
-            if (auto* rt = o.GetComponent<RectTransform>()) DrawFocus(*rt, alpha);
+            if (auto* rt = o.GetComponent<RectTransform>()) DrawFocus(ui::Place(*layout, frame, *rt), alpha);
     }
 
     // The keys' focus: a bright frame just outside the button, over its label.
-    void DrawFocus(const RectTransform& rt, float alpha) {
-        const RectTransform::Rect r = rt.WorldRect();
-        const float out = 8;
-        const ImVec2 a = ToWindow(r.x - out, r.y - out), b = ToWindow(r.x + r.w + out, r.y + r.h + out);
-        const float width = std::max(2.0f, 6 * view.scale);
+    void DrawFocus(const ui::Placement& at, float alpha) {
+        const RectTransform::Rect& r = at.rect;
+        const float out = 8 * at.scale, width = std::max(2.0f, 6 * at.scale);
+        const ImVec2 a{r.x - out, r.y - out}, b{r.x + r.w + out, r.y + r.h + out};
         List().AddRect({a.x - width, a.y - width}, {b.x + width, b.y + width},
-                       Pack({0.1f, 0.1f, 0.15f, 0.8f}, alpha), 20 * view.scale, 0, width);
-        List().AddRect(a, b, Pack({1, 1, 1, 1}, alpha), 16 * view.scale, 0, width);
+                       Pack({0.1f, 0.1f, 0.15f, 0.8f}, alpha), 20 * at.scale, 0, width);
+        List().AddRect(a, b, Pack({1, 1, 1, 1}, alpha), 16 * at.scale, 0, width);
     }
 
     void DrawPedals(const PedalOverlay& pedals) {
@@ -344,11 +341,10 @@ struct UiRenderer::Impl {
                     break;
             }
             const RectTransform::Rect r{area.x, area.y, area.w, area.h};
-            Panel(r, held ? Vec4{1, 1, 1, 0.55f} : Vec4{0.1f, 0.1f, 0.12f, 0.4f}, 1, 24);
+            Panel(r, held ? Vec4{1, 1, 1, 0.55f} : Vec4{0.1f, 0.1f, 0.12f, 0.4f}, 1, 24 * layout->scale());
             const float inset = std::min(r.w, r.h) * 0.25f;
-            const ImVec2 a = ToWindow(r.x + inset, r.y + inset),
-                         b = ToWindow(r.x + r.w - inset, r.y + r.h - inset);
-            DrawSprite(List(), icon, a.x, a.y, b.x, b.y, IM_COL32(255, 255, 255, held ? 255 : 200));
+            DrawSprite(List(), icon, r.x + inset, r.y + inset, r.x + r.w - inset, r.y + r.h - inset,
+                       IM_COL32(255, 255, 255, held ? 255 : 200));
         }
     }
 
@@ -357,25 +353,25 @@ struct UiRenderer::Impl {
         ImDrawList& dl = List();
         for (const ScreenOverlay::Shape& s : overlay.shapes) {
             const ImU32 col = IM_COL32(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
-            const ImVec2 a = ToWindow(s.from.x, s.from.y), b = ToWindow(s.to.x, s.to.y);
+            const ImVec2 a{s.from.x, s.from.y}, b{s.to.x, s.to.y};
             switch (s.kind) {
                 case Kind::Shade:
-                    dl.AddRectFilled({0, 0}, {view.window.x, view.window.y}, col);
+                    dl.AddRectFilled({0, 0}, {layout->window.x, layout->window.y}, col);
                     break;
                 case Kind::Box:
-                    dl.AddRectFilled(a, b, col, s.size * view.scale);
+                    dl.AddRectFilled(a, b, col, s.size);
                     break;
                 case Kind::Frame:
                     dl.AddRect(a, b, col, 0, 0, s.size);
                     break;
                 case Kind::Circle:
-                    dl.AddCircleFilled(a, s.size * view.scale, col);
+                    dl.AddCircleFilled(a, s.size, col);
                     break;
                 case Kind::Line:
-                    dl.AddLine(a, b, col, s.size * view.scale);
+                    dl.AddLine(a, b, col, s.size);
                     break;
                 case Kind::Text: {
-                    const float px = s.size * view.scale;
+                    const float px = s.size;
                     ImFont* font = Font(false, px);
                     const ImVec2 ext = font->CalcTextSizeA(px, 1e9f, 0, s.text.c_str());
                     dl.AddText(font, px, {a.x - ext.x / 2, a.y - ext.y / 2}, col, s.text.c_str());
@@ -432,23 +428,32 @@ FontAtlasStats UiRenderer::fontAtlas() const {
     return impl_->fonts->stats();
 }
 
-void UiRenderer::Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
+void UiRenderer::Draw(World& world, const ui::UiLayout& layout, const UiPointer& pointer,
                       const PedalOverlay& pedals, const ScreenOverlay* overlay) {
     Impl& d = *impl_;
-    d.view = view;
+    d.layout = &layout;
     d.pointer = &pointer;
     d.focused = UiFocus::Shown(world);
     d.KeepFontsSharp();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    for (GameObject* root : CanvasRoots(world)) d.DrawObject(*root, 1);
+    for (GameObject* root : CanvasRoots(world)) d.DrawObject(*root, layout.root(), 1);
     d.DrawPedals(pedals);
     if (overlay) d.DrawOverlay(*overlay);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     d.pointer = nullptr;
     d.focused = nullptr;
+    d.layout = nullptr;
+}
+
+void PlacePedals(input::PedalLayout& pedals, const ui::UiLayout& layout) {
+    for (input::PedalLayout::Area& a : pedals.areas) {
+        const RectTransform::Rect r =
+            ui::PlaceIn(layout.root(), ui::Anchoring::At(a.anchor, a.position, a.size));
+        a.x = r.x, a.y = r.y, a.w = r.w, a.h = r.h;
+    }
 }
 
 }  // namespace engine::render

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/input/Controls.h"
 #include "engine/render/UiFonts.h"
+#include "engine/ui/Layout.h"
 
 struct SDL_Window;
 
@@ -31,9 +32,12 @@ struct PedalOverlay {
     input::DriveIntent held;
 };
 
+// Puts each pedal in its corner of the layout's canvas, in window units.
+void PlacePedals(input::PedalLayout& pedals, const ui::UiLayout& layout);
+
 // Draws the widget components of every canvas with Dear ImGui: panels, texts in DejaVu Sans,
 // buttons with their hover, pressed and disabled looks, sliders as bars, named icons and
-// textures, with canvas-group alpha; the reference canvas is fitted into the window. The texts
+// textures, with canvas-group alpha; every rectangle placed by engine/ui/Layout.h. The texts
 // are baked at the interface's sizes for the window's scale, and again when a resize holds.
 class UiRenderer {
 public:
@@ -46,8 +50,8 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     // `overlay` draws last, over everything (the ad layer).
-    void Draw(World& world, const input::CanvasView& view, const UiPointer& pointer,
-              const PedalOverlay& pedals, const ScreenOverlay* overlay = nullptr);
+    void Draw(World& world, const ui::UiLayout& layout, const UiPointer& pointer, const PedalOverlay& pedals,
+              const ScreenOverlay* overlay = nullptr);
 
     bool dejaVuLoaded() const;
     FontAtlasStats fontAtlas() const;

@@ -41,7 +41,7 @@ Result<std::unique_ptr<GameWindow>> GameWindow::Open(const WindowOptions& o) {
     Vec2 size{float(std::max(o.width, 160)), float(std::max(o.height, 90))};
     if (SDL_DisplayMode desktop; o.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0)
         size = {float(desktop.w), float(desktop.h)};
-    auto fonts = UiFonts::BakeAsync(input::CanvasView::Fit(size.x, size.y).scale);
+    auto fonts = UiFonts::BakeAsync(ui::UiLayout::ScaleFor(size));
     std::unique_ptr<GameWindow> w(new GameWindow());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -95,17 +95,23 @@ void GameWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void GameWindow::UpdatePedals() {
-    const auto view = input::CanvasView::Fit(float(width()), float(height()));
+ui::UiLayout& GameWindow::Layout(World& world) const {
+    ui::UiLayout& layout = ui::UiLayout::Of(world);
+    layout.window = {float(width()), float(height())};
+    return layout;
+}
+
+void GameWindow::UpdatePedals(World& world) {
+    PlacePedals(pedals_.layout, Layout(world));
     std::vector<Vec2> points;
-    if (mouseDown_) points.push_back(view.ToReference(mouse_));
-    for (const auto& [id, p] : fingers_) points.push_back(view.ToReference(p));
+    if (mouseDown_) points.push_back(mouse_);
+    for (const auto& [id, p] : fingers_) points.push_back(p);
     pedals_.held = pedals_.visible ? pedals_.layout.Intent(points) : input::DriveIntent{};
     controls_.SetTouch(pedals_.held);
 }
 
 void GameWindow::Pointer(World& world, const SDL_Event& e) {
-    const auto view = input::CanvasView::Fit(float(width()), float(height()));
+    PlacePedals(pedals_.layout, Layout(world));
     switch (e.type) {
         case SDL_MOUSEMOTION:
             mouse_ = {float(e.motion.x), float(e.motion.y)};
@@ -113,16 +119,15 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mouse_ = {float(e.button.x), float(e.button.y)};
-            const Vec2 ref = view.ToReference(mouse_);
             if (auto* layers = world.GetService<OverlayLayers>();
-                layers && layers->Describe(world).Click(ref))
+                layers && layers->Describe(world).Click(mouse_))
                 break;
-            if (pedals_.visible && pedals_.layout.At(ref)) {
+            if (pedals_.visible && pedals_.layout.At(mouse_)) {
                 mouseDown_ = e.button.which != SDL_TOUCH_MOUSEID;  // fingers are counted on their own
                 break;
             }
             mouseDown_ = e.button.which != SDL_TOUCH_MOUSEID;
-            pointer_.pressed = HitTest(world, ref);
+            pointer_.pressed = HitTest(world, mouse_);
             break;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -132,7 +137,7 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
             Button* pressed = pointer_.pressed.get();
             pointer_.pressed = {};
             // a click is a press and a release on the same button
-            if (pressed && HitTest(world, view.ToReference(mouse_)) == pressed) pressed->Press();
+            if (pressed && HitTest(world, mouse_) == pressed) pressed->Press();
             break;
         }
         case SDL_FINGERDOWN:
@@ -235,9 +240,9 @@ GameWindow::Events GameWindow::Poll(World& world) {
                 break;
         }
     }
-    const auto view = input::CanvasView::Fit(float(width()), float(height()));
-    pointer_.hovered = mouse_.x >= 0 ? HitTest(world, view.ToReference(mouse_)) : nullptr;
-    UpdatePedals();
+    Layout(world);
+    pointer_.hovered = mouse_.x >= 0 ? HitTest(world, mouse_) : nullptr;
+    UpdatePedals(world);
     in.drive = controls_.Drive();
     input::PlayerInput& player = input::PlayerInput::Of(world);
     player.Publish(std::move(in));
@@ -250,12 +255,13 @@ void GameWindow::Draw(World& world) {
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene_->Render(world, pw, ph);
-    const auto view = input::CanvasView::Fit(float(width()), float(height()));
+    const ui::UiLayout& layout = Layout(world);
+    PlacePedals(pedals_.layout, layout);
     if (auto* layers = world.GetService<OverlayLayers>()) {
         const ScreenOverlay overlay = layers->Describe(world);
-        ui_->Draw(world, view, pointer_, pedals_, &overlay);
+        ui_->Draw(world, layout, pointer_, pedals_, &overlay);
     } else {
-        ui_->Draw(world, view, pointer_, pedals_);
+        ui_->Draw(world, layout, pointer_, pedals_);
     }
 }
 

@@ -65,7 +65,9 @@ private:
     void Draw(World& world);
     void Pointer(World& world, const SDL_Event& e);
     static bool OverlayTakes(World& world, std::optional<input::Command> menu);
-    void UpdatePedals();
+    void UpdatePedals(World& world);
+    // The World's interface layout, at this window's size.
+    ui::UiLayout& Layout(World& world) const;
 
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;

@@ -4,11 +4,13 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
 #include "engine/vehicle/TruckController.h"
 
@@ -160,6 +162,13 @@ void SetDrivingInput(ScenarioStep& s) {
     if (input == "steer") truck->controls.steer = v;
     if (input == "brake") truck->controls.brake = v;
     if (input == "handbrake") truck->controls.handbrake = v;
+}
+
+// The interface as laid out for the window, written as JSON.
+void DumpUi(ScenarioStep& s) {
+    std::ofstream out(s.args[0], std::ios::binary | std::ios::trunc);
+    if (out) out << ui::LayoutJson(s.world);
+    if (!out || !out.flush()) s.Fail("dump-ui " + Quote(s.args[0]) + " failed: the file cannot be written");
 }
 
 using Arg = ScenarioArg;
@@ -321,6 +330,7 @@ std::vector<ScenarioCommandRow> EngineRows() {
         {.name = "clock-advance",
          .required = {Arg::Number().Within(-1e6, 1e6, "hours within 1000000")},
          .run = [](ScenarioStep& s) { s.world.utcClock().Advance(s.Number(0) * 3600.0); }},
+        {.name = "dump-ui", .required = {Arg::Text()}, .run = DumpUi},
     };
 }
 

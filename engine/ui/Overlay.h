@@ -12,8 +12,8 @@ namespace engine {
 class World;
 
 // What is drawn over the whole interface (the ad layer) and where clicks on it land: shapes and
-// texts on the 1920x1080 reference canvas, drawn in the order they were added. Sizes are in
-// reference units unless said otherwise.
+// texts in window units from the top left (placed through engine/ui/Layout.h), drawn in the order
+// they were added.
 struct ScreenOverlay {
     struct Colour {
         uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -22,8 +22,7 @@ struct ScreenOverlay {
         enum class Kind { Shade, Box, Frame, Circle, Line, Text };
         Kind kind = Kind::Box;
         Vec2 from{0, 0}, to{0, 0};  // Box, Frame: corners; Line: ends; Circle, Text: the centre in `from`
-        // Box: corner radius; Frame: line width in window pixels; Circle: radius; Line: width;
-        // Text: letter height
+        // Box: corner radius; Frame, Line: line width; Circle: radius; Text: letter height
         float size = 0;
         Colour colour;
         std::string text;
@@ -40,7 +39,7 @@ struct ScreenOverlay {
     // once shown. A modal overlay takes every menu key, with this or without.
     std::function<void()> onBack;
 
-    // The whole window, letterbox bars included.
+    // The whole window.
     void Shade(Colour c);
     void Box(const RectTransform::Rect& r, Colour c, float radius = 0);
     void Frame(const RectTransform::Rect& r, Colour c, float pixels);
@@ -49,7 +48,7 @@ struct ScreenOverlay {
     void Text(std::string text, Vec2 centre, float height, Colour c);
     void OnClick(const RectTransform::Rect& area, std::function<void()> onClick);
 
-    // A click at a reference point runs the region under it; true when the overlay takes the click.
+    // A click at a window point runs the region under it; true when the overlay takes the click.
     bool Click(Vec2 point) const;
     // A menu key (`back` or another) pressed with the overlay up; true when the overlay takes it.
     bool Key(bool back) const;

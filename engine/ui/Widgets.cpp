@@ -5,25 +5,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
 RectTransform::Rect RectTransform::WorldRect() const {
-    Rect parent{0, 0, kCanvasWidth, kCanvasHeight};
-    for (GameObject* p = gameObject().parent(); p; p = p->parent()) {
-        if (auto* rt = p->GetComponent<RectTransform>()) {
-            parent = rt->WorldRect();
-            break;
-        }
-    }
-    const float left = parent.x + anchorMin.x * parent.w, right = parent.x + anchorMax.x * parent.w;
-    const float top = parent.y + anchorMin.y * parent.h, bottom = parent.y + anchorMax.y * parent.h;
-    Rect r;
-    r.w = (right - left) + sizeDelta.x;
-    r.h = (bottom - top) + sizeDelta.y;
-    r.x = left + (right - left) * pivot.x + anchoredPosition.x - r.w * pivot.x;
-    r.y = top + (bottom - top) * pivot.y + anchoredPosition.y - r.h * pivot.y;
-    return r;
+    return ui::ScreenRect(*this);
 }
 
 void RectTransform::Stretch(float inset) {
@@ -122,20 +109,25 @@ bool IsRaycastTarget(const GameObject& o) {
     return false;
 }
 
-void Collect(GameObject& o, Vec2 p, GameObject*& top) {
+void Collect(const ui::UiLayout& layout, GameObject& o, const ui::Placement& frame, Vec2 p,
+             GameObject*& top) {
     if (!o.activeSelf()) return;
     if (auto* g = o.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled() && g->alpha <= 0) return;
+    ui::Placement inner = frame;
     if (auto* rt = o.GetComponent<RectTransform>()) {
-        if (IsRaycastTarget(o) && BlocksRaycasts(o) && rt->WorldRect().Contains(p)) top = &o;
+        const ui::Placement own = ui::Place(layout, frame, *rt);
+        if (IsRaycastTarget(o) && BlocksRaycasts(o) && own.rect.Contains(p)) top = &o;
+        inner = ui::ChildFrame(layout, *rt, own);
     }
-    for (auto& ch : o.children()) Collect(*ch, p, top);
+    for (auto& ch : o.children()) Collect(layout, *ch, inner, p, top);
 }
 
 }  // namespace
 
 Button* HitTest(World& world, Vec2 point) {
     GameObject* top = nullptr;
-    for (GameObject* root : CanvasRoots(world)) Collect(*root, point, top);
+    const ui::UiLayout& layout = ui::UiLayout::In(world);
+    for (GameObject* root : CanvasRoots(world)) Collect(layout, *root, layout.root(), point, top);
     if (!top) return nullptr;
     Button* b = top->GetComponentInParent<Button>();
     return b && IsInteractable(*b) ? b : nullptr;

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-// Layout in the 1920x1080 reference canvas: a rectangle placed by anchors (fractions of the
-// parent's rectangle), a pivot, an offset from the anchor point and a size.
+// A rectangle placed by anchors (fractions of the parent's rectangle), a pivot, an offset from the
+// anchor point and a size, offset and size in units of the 1920x1080 reference canvas (see
+// engine/ui/Layout.h for how they meet the window).
 class RectTransform : public Behaviour {
 public:
     ROADHAUL_BEHAVIOUR(RectTransform);
@@ -17,19 +18,23 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
+    // A panel that must fit the screen: when what it holds would leave the canvas (or run under
+    // the banner), all of it shrinks uniformly and moves in; its own rectangle stays as placed.
+    bool fitInCanvas = false;
 
     struct Rect {
-        float x = 0, y = 0, w = 0, h = 0;  // top-left origin, y down, reference units
+        float x = 0, y = 0, w = 0, h = 0;  // top-left origin, y down
         bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
         Vec2 center() const { return {x + w / 2, y + h / 2}; }
     };
-    // This object's rectangle on the reference canvas.
+    // This object's rectangle in window units, as drawn and clicked (engine::ui::ScreenRect).
     Rect WorldRect() const;
 
     // Helpers for builders: fill the parent, or a fixed-size box at an anchor.
     void Stretch(float inset = 0);
     void Place(Vec2 anchor, Vec2 position, Vec2 size);
 
+    // The reference canvas the widgets are designed on.
     static constexpr float kCanvasWidth = 1920;
     static constexpr float kCanvasHeight = 1080;
 };
@@ -133,7 +138,7 @@ bool IsVisible(const GameObject& obj);
 bool IsInteractable(const Button& button);
 
 // The topmost raycast target (image, raw image, text with raycastTarget, button) under a point
-// of the reference canvas; returns the button it belongs to when that button can be pressed.
+// of the window (window units); returns the button it belongs to when that button can be pressed.
 Button* HitTest(World& world, Vec2 point);
 
 // Every visible widget root in drawing order (lowest sort order first, depth-first).

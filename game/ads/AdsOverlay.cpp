@@ -30,88 +30,127 @@ const char* FormatTitle(adnet::AdFormat f) {
 
 }  // namespace
 
-engine::RectTransform::Rect BannerRect(const adnet::BannerState& b) {
+engine::ui::Rect BannerRect(const adnet::BannerState& b, const engine::ui::UiLayout& layout) {
     const float w = float(std::max(b.size.width, 1)) * kDp, h = float(std::max(b.size.height, 1)) * kDp;
-    const float W = engine::RectTransform::kCanvasWidth, H = engine::RectTransform::kCanvasHeight;
-    float ax = 0.5f, ay = 0;  // anchor in the canvas, the banner's pivot alike
+    engine::Vec2 anchor{0.5f, 0};  // in the safe area, the banner's pivot alike
     switch (b.position) {
         case adnet::AdPosition::Top:
-            ax = 0.5f, ay = 0;
+            anchor = {0.5f, 0};
             break;
         case adnet::AdPosition::Bottom:
-            ax = 0.5f, ay = 1;
+            anchor = {0.5f, 1};
             break;
         case adnet::AdPosition::TopLeft:
-            ax = 0, ay = 0;
+            anchor = {0, 0};
             break;
         case adnet::AdPosition::TopRight:
-            ax = 1, ay = 0;
+            anchor = {1, 0};
             break;
         case adnet::AdPosition::BottomLeft:
-            ax = 0, ay = 1;
+            anchor = {0, 1};
             break;
         case adnet::AdPosition::BottomRight:
-            ax = 1, ay = 1;
+            anchor = {1, 1};
             break;
         case adnet::AdPosition::Center:
-            ax = 0.5f, ay = 0.5f;
+            anchor = {0.5f, 0.5f};
             break;
     }
-    return {(W - w) * ax, (H - h) * ay, w, h};
+    return engine::ui::PlaceIn(layout.root(), engine::ui::Anchoring::At(anchor, {0, 0}, {w, h}));
+}
+
+std::optional<engine::ui::Rect> ReservedBannerRect(const std::vector<adnet::BannerState>& banners,
+                                                   const engine::ui::UiLayout& layout) {
+    for (const adnet::BannerState& b : banners)
+        if (b.loaded && b.visible) return BannerRect(b, layout);
+    return std::nullopt;
+}
+
+engine::ui::Placement AdCard(const engine::ui::UiLayout& layout) {
+    constexpr float kWidth = 1400, kHeight = 840, kMargin = 60;  // reference units
+    const engine::Vec2 canvas = layout.canvas();
+    const engine::Vec2 size{std::min(kWidth, canvas.x - 2 * kMargin),
+                            std::min(kHeight, canvas.y - 2 * kMargin)};
+    const engine::ui::Placement root = layout.root();
+    return {engine::ui::PlaceIn(root, engine::ui::Anchoring::At({0.5f, 0.5f}, {0, 0}, size)), root.scale};
+}
+
+engine::ui::Rect AdClose(const engine::ui::UiLayout& layout) {
+    return engine::ui::PlaceIn(AdCard(layout), engine::ui::Anchoring::At({1, 0}, {-20, 20}, {80, 80}));
 }
 
 void DescribeAds(const std::vector<adnet::BannerState>& banners, const std::optional<adnet::Overlay>& overlay,
-                 const std::function<void()>& close, engine::ScreenOverlay& out) {
+                 const std::function<void()>& close, engine::ScreenOverlay& out,
+                 const engine::ui::UiLayout& layout) {
+    const float s = layout.scale();
     for (const adnet::BannerState& b : banners) {
         if (!b.loaded || !b.visible) continue;
-        const auto r = BannerRect(b);
+        const auto r = BannerRect(b, layout);
         out.Box(r, Colour{250, 250, 245, 255});
         out.Frame(r, Colour{60, 120, 200, 255}, 2);
-        out.Box({r.x, r.y, 60, 34}, Colour{240, 190, 30, 255});
-        out.Text("Ad", {r.x + 30, r.y + 17}, 24, Colour{40, 40, 40, 255});
+        out.Box({r.x, r.y, 60 * s, 34 * s}, Colour{240, 190, 30, 255});
+        out.Text("Ad", {r.x + 30 * s, r.y + 17 * s}, 24 * s, Colour{40, 40, 40, 255});
         out.Text("Test Ad  " + std::to_string(b.size.width) + "x" + std::to_string(b.size.height),
-                 {r.x + r.w / 2, r.y + r.h / 2}, std::min(40.0f, r.h * 0.4f), Colour{30, 60, 120, 255});
+                 {r.x + r.w / 2, r.y + r.h / 2}, std::min(40 * s, r.h * 0.4f), Colour{30, 60, 120, 255});
     }
     if (!overlay) return;
-    const float W = engine::RectTransform::kCanvasWidth;
+    const engine::ui::Rect card = AdCard(layout).rect;
+    // down from the card's top, in reference units
+    auto at = [&](float y) { return engine::Vec2(card.x + card.w / 2, card.y + y * s); };
     out.modal = true;
     out.Shade(Colour{0, 0, 0, 235});
-    out.Box(kAdCard, Colour{32, 90, 170, 255}, 24);
-    out.Text(FormatTitle(overlay->format), {W / 2, 260}, 64, Colour{255, 255, 255, 255});
-    out.Text("AdNet Test Ad", {W / 2, 420}, 96, Colour{255, 230, 120, 255});
-    out.Text(overlay->unitId, {W / 2, 880}, 28, Colour{200, 215, 240, 255});
+    out.Box(card, Colour{32, 90, 170, 255}, 24 * s);
+    out.Text(FormatTitle(overlay->format), at(140), 64 * s, Colour{255, 255, 255, 255});
+    out.Text("AdNet Test Ad", at(300), 96 * s, Colour{255, 230, 120, 255});
+    out.Text(overlay->unitId, at(760), 28 * s, Colour{200, 215, 240, 255});
     if (overlay->format == adnet::AdFormat::Rewarded) {
         const double left = overlay->watchSeconds - overlay->secondsShown;
         const std::string line = overlay->rewardEarned || left <= 0
                                      ? std::string("Reward earned")
                                      : "Reward in " + std::to_string(int(std::ceil(left))) + " s";
-        out.Text(line, {W / 2, 620}, 56, Colour{255, 255, 255, 255});
+        out.Text(line, at(500), 56 * s, Colour{255, 255, 255, 255});
         const float t = overlay->watchSeconds > 0
                             ? float(std::clamp(overlay->secondsShown / overlay->watchSeconds, 0.0, 1.0))
                             : 1.0f;
-        out.Box({460, 720, 1000, 30}, Colour{10, 30, 60, 255}, 15);
-        out.Box({460, 720, 1000 * t, 30}, Colour{90, 220, 120, 255}, 15);
+        const float width = std::min(1000 * s, card.w - 80 * s);
+        const engine::ui::Rect bar{card.x + (card.w - width) / 2, card.y + 600 * s, width, 30 * s};
+        out.Box(bar, Colour{10, 30, 60, 255}, 15 * s);
+        out.Box({bar.x, bar.y, bar.w * t, bar.h}, Colour{90, 220, 120, 255}, 15 * s);
     }
-    const auto& x = kAdClose;
+    const engine::ui::Rect x = AdClose(layout);
+    const float inset = 24 * s;
     const Colour white{255, 255, 255, 255};
     out.Circle({x.x + x.w / 2, x.y + x.h / 2}, x.w / 2, Colour{20, 20, 20, 220});
-    out.Line({x.x + 24, x.y + 24}, {x.x + x.w - 24, x.y + x.h - 24}, white, 6);
-    out.Line({x.x + x.w - 24, x.y + 24}, {x.x + 24, x.y + x.h - 24}, white, 6);
-    out.OnClick(kAdClose, close);
+    out.Line({x.x + inset, x.y + inset}, {x.x + x.w - inset, x.y + x.h - inset}, white, 6 * s);
+    out.Line({x.x + x.w - inset, x.y + inset}, {x.x + inset, x.y + x.h - inset}, white, 6 * s);
+    out.OnClick(x, close);
     out.onBack = close;
 }
 
 void AddAdsOverlay(engine::World& world) {
-    engine::OverlayLayers::Of(world).Add([](engine::World& w, engine::ScreenOverlay& out) {
+    // the banner shown now is the one the layout keeps clear
+    auto reserve = [](engine::World& w, const std::vector<adnet::BannerState>& banners) {
+        engine::ui::UiLayout& layout = engine::ui::UiLayout::Of(w);
+        layout.banner = ReservedBannerRect(banners, layout);
+        return &layout;
+    };
+    world.AddFrameHook([&world, reserve] {
+        adnet::Network* net = adnet::Find(world);
+        reserve(world, net ? net->Banners() : std::vector<adnet::BannerState>{});
+    });
+    engine::OverlayLayers::Of(world).Add([reserve](engine::World& w, engine::ScreenOverlay& out) {
         adnet::Network* net = adnet::Find(w);
+        const std::vector<adnet::BannerState> banners =
+            net ? net->Banners() : std::vector<adnet::BannerState>{};
+        const engine::ui::UiLayout* layout = reserve(w, banners);
         if (!net) return;
         engine::World* at = &w;
         DescribeAds(
-            net->Banners(), net->overlay(),
+            banners, net->overlay(),
             [at] {
                 if (adnet::Network* n = adnet::Find(*at)) n->CloseOverlay();
             },
-            out);
+            out, *layout);
     });
 }
 

@@ -71,8 +71,13 @@ engine::Slider* Slider(World& w, GameObject* parent, const std::string& name, Sl
     return s;
 }
 
+GameObject* FitInCanvas(GameObject* panel) {
+    if (auto* rt = panel->GetComponent<engine::RectTransform>()) rt->fitInCanvas = true;
+    return panel;
+}
+
 GameObject* Dialog(World& w, GameObject* canvas, const std::string& name, engine::Vec2 panelSize) {
-    GameObject* layer = Panel(w, canvas, name, {0, 0, 0, 0.6f}, true);
+    GameObject* layer = FitInCanvas(Panel(w, canvas, name, {0, 0, 0, 0.6f}, true));
     Fill(w, layer, "Panel", {{0.5f, 0.5f}, {0, 0}, panelSize}, {0.12f, 0.14f, 0.19f, 1});
     layer->SetActive(false);
     return layer;

@@ -61,8 +61,11 @@ struct SliderSpec {
 engine::Slider* Slider(engine::World& w, engine::GameObject* parent, const std::string& name,
                        SliderSpec range, Spot at);
 
+// What `panel` holds shrinks to fit the screen where the screen is too small for it.
+engine::GameObject* FitInCanvas(engine::GameObject* panel);
+
 // A hidden full-canvas layer that dims what is behind it and takes every touch, with a centred
-// child "Panel" of `panelSize` to put the dialog's widgets on.
+// child "Panel" of `panelSize` to put the dialog's widgets on, shrunk to fit small screens.
 engine::GameObject* Dialog(engine::World& w, engine::GameObject* canvas, const std::string& name,
                            engine::Vec2 panelSize);
 

@@ -88,10 +88,11 @@ DailyRewardsPanel Build(World& w, GameObject* parent, GameObject* panel, const s
     out.panel = panel;
     if (!panel->GetComponent<engine::RectTransform>())
         panel->AddComponent<engine::RectTransform>()->Stretch();
+    kit::FitInCanvas(panel);
     if (!panel->GetComponent<engine::Image>()) panel->AddComponent<engine::Image>()->color = kDimColour;
 
     GameObject* box = w.CreateObject("DailyRewardsBox", panel);
-    box->AddComponent<engine::RectTransform>()->Stretch(40);
+    box->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {1840, 1000});
     box->AddComponent<engine::Image>()->color = kPanelColour;  // also keeps clicks off the menu
     kit::Label(w, box, "Title", "DAILY REWARDS", {{0.5f, 0}, {0, 30}, {700, 100}}, 72)->bold = true;
 

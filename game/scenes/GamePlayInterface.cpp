@@ -49,26 +49,29 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     GameObject* driving = w.CreateObject("GamePlayPanel", canvas);
     driving->AddComponent<engine::RectTransform>()->Stretch();
     gm->gamePlayPanel = driving;
-    // dark backings keep the read-outs legible over a bright sky
-    for (const auto& [name, spot] : {std::pair{"TimerPanel", kit::Spot{top, {0, 25}, {300, 100}}},
-                                     std::pair{"ReadoutPanel", kit::Spot{topLeft, {20, 20}, {600, 220}}}}) {
+    // dark backings keep the read-outs legible over a bright sky; the fuel and the road left share
+    // one, so they move together when a banner pushes them down
+    auto backing = [&](const std::string& name, kit::Spot spot) {
         GameObject* back = kit::Fill(w, driving, name, spot, kReadoutBack);
         back->GetComponent<engine::Image>()->raycastTarget = false;
         back->GetComponent<engine::Image>()->cornerRadius = 20;
-    }
+        return back;
+    };
+    backing("TimerPanel", {top, {0, 25}, {240, 100}});
+    GameObject* readouts = backing("ReadoutPanel", {topLeft, {20, 20}, {420, 220}});
     // the keys work the level's panels; while driving they drive, and Escape pauses
     auto* keys = w.CreateObject("MenuKeys")->AddComponent<MenuKeys>();
     keys->skip.emplace_back(driving);
     keys->backKey = false;
-    gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {400, 90}}, 64);
-    kit::Label(w, driving, "FuelLabel", "FUEL", {topLeft, {40, 30}, {160, 50}}, 32);
-    gm->fuelConsumption = kit::Slider(w, driving, "FuelGauge", {0, kFuelTank, kFuelTank, false},
-                                      {topLeft, {40, 85}, {420, 40}});
-    // below the menu's top-right banner, which stays up while driving
+    gm->timeRemainingText = kit::Label(w, driving, "TimerText", "", {top, {0, 30}, {240, 90}}, 64);
+    kit::Label(w, readouts, "FuelLabel", "FUEL", {topLeft, {20, 10}, {160, 50}}, 32);
+    // short enough to stay clear of the timer on an upright screen
+    gm->fuelConsumption = kit::Slider(w, readouts, "FuelGauge", {0, kFuelTank, kFuelTank, false},
+                                      {topLeft, {20, 65}, {280, 40}});
     kit::Button(w, driving,
                 {.name = "PauseButton",
                  .label = "Pause",
-                 .at = {topRight, {-40, 150}, {200, 100}},
+                 .at = {topRight, {-40, 40}, {200, 100}},
                  .target = gm,
                  .method = "PauseButton"});
     kit::Button(w, driving,
@@ -81,21 +84,21 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     engine::Button* recover = kit::Button(w, driving,
                                           {.name = "RecoverButton",
                                            .label = "Recover",
-                                           .at = {topRight, {-40, 270}, {200, 100}},
+                                           .at = {topRight, {-40, 160}, {200, 100}},
                                            .target = gm->gameObject().GetComponent<TruckRecovery>(),
                                            .method = "Recover"});
     gm->drivingControls.emplace_back(&recover->gameObject());
 
     auto* readout = canvas->AddComponent<DriveReadout>();
     // the road left, under the fuel: the distance, the share driven, and where the finish lies
-    kit::Label(w, driving, "FinishLabel", "FINISH", {topLeft, {40, 140}, {160, 50}}, 32);
+    kit::Label(w, readouts, "FinishLabel", "FINISH", {topLeft, {20, 120}, {130, 50}}, 32);
     readout->finishDistance =
-        kit::Label(w, driving, "FinishDistance", "", {topLeft, {260, 140}, {200, 50}}, 36);
+        kit::Label(w, readouts, "FinishDistance", "", {topLeft, {160, 120}, {140, 50}}, 36);
     readout->roadProgress =
-        kit::Slider(w, driving, "RoadProgress", {0, 1, 0, false}, {topLeft, {40, 195}, {420, 24}});
+        kit::Slider(w, readouts, "RoadProgress", {0, 1, 0, false}, {topLeft, {20, 175}, {280, 24}});
     readout->roadProgress->interactable = false;
     readout->roadProgress->fillColor = {0.35f, 0.7f, 1, 1};
-    readout->finishArrow = kit::Picture(w, driving, "FinishArrow", "up", {topLeft, {490, 130}, {100, 100}});
+    readout->finishArrow = kit::Picture(w, readouts, "FinishArrow", "up", {topLeft, {320, 70}, {80, 80}});
     readout->finishArrow->color = {1, 0.85f, 0.2f, 1};
     // the speed and the gear at the bottom, between the steering buttons and the pedals
     GameObject* dial = kit::Fill(w, driving, "SpeedPanel", {bottom, {0, -40}, {460, 130}}, kReadoutBack);
@@ -115,6 +118,7 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
 
     GameObject* refuel = w.CreateObject("RefuelPanel", canvas);
     refuel->AddComponent<engine::RectTransform>()->Place(top, {0, 220}, {800, 160});
+    kit::FitInCanvas(refuel);
     refuel->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
     kit::Label(w, refuel, "RefuelTitle", "TANK FULL", {top, {0, 10}, {760, 80}}, 56);
     kit::Label(w, refuel, "RefuelPrice", "-100", {top, {0, 90}, {760, 60}}, 40);
@@ -135,7 +139,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     readout->getReady->color = {1, 0.85f, 0.2f, 1};
     getReady->SetActive(false);
 
-    GameObject* objective = kit::Panel(w, canvas, "ObjectivePanel", {0, 0, 0, 0.75f}, false);
+    GameObject* objective =
+        kit::FitInCanvas(kit::Panel(w, canvas, "ObjectivePanel", {0, 0, 0, 0.75f}, false));
     kit::Label(w, objective, "ObjectiveTitle", "OBJECTIVE", {{0.5f, 0.25f}, {0, 0}, {800, 90}}, 64);
     gm->levelNameTexts.emplace_back(
         kit::Label(w, objective, "ObjectiveLevelName", "", {{0.5f, 0.25f}, {0, 75}, {1000, 60}}, 44));
@@ -149,7 +154,7 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .method = "ObjectiveOKButton"});
     gm->objectivePanel = objective;
 
-    GameObject* pause = kit::Panel(w, canvas, "PausePanel", {0, 0, 0, 0.7f}, false);
+    GameObject* pause = kit::FitInCanvas(kit::Panel(w, canvas, "PausePanel", {0, 0, 0, 0.7f}, false));
     kit::Label(w, pause, "PauseTitle", "PAUSED", {{0.5f, 0.3f}, {0, 0}, {800, 100}}, 72);
     kit::Button(w, pause,
                 {.name = "ResumeButton",
@@ -171,7 +176,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .method = "HomeButton"});
     gm->pausePanel = pause;
 
-    GameObject* completed = kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false);
+    GameObject* completed =
+        kit::FitInCanvas(kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false));
     kit::Label(w, completed, "CompleteTitle", "LEVEL COMPLETE", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
     gm->levelNameTexts.emplace_back(
         kit::Label(w, completed, "CompleteLevelName", "", {{0.5f, 0.3f}, {0, 80}, {1000, 60}}, 44));
@@ -201,7 +207,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .method = "NextButton"});
     gm->levelCompletPanel = completed;
 
-    GameObject* failed = kit::Panel(w, canvas, "LevelFailedPanel", {0.25f, 0, 0, 0.8f}, false);
+    GameObject* failed =
+        kit::FitInCanvas(kit::Panel(w, canvas, "LevelFailedPanel", {0.25f, 0, 0, 0.8f}, false));
     gm->levelFailedText =
         kit::Label(w, failed, "LevelFailedText", "TRY AGAIN! ", {{0.5f, 0.3f}, {0, 0}, {1000, 100}}, 72);
     gm->fuelEndText = kit::Label(w, failed, "FuelEndText", "", {centre, {0, 40}, {800, 80}}, 48);

@@ -41,8 +41,6 @@ namespace {
 const Vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 0}, kTopLeft{0, 0}, kTopRight{1, 0}, kBottom{0.5f, 1},
     kBottomLeft{0, 1}, kBottomRight{1, 1}, kLeft{0, 0.5f}, kRight{1, 0.5f};
 const Vec4 kDim{0, 0, 0, 0.75f};
-// the main menu's top-right banner stays up over the later screens
-constexpr float kBelowBanner = 130;
 
 engine::AudioSource* Source(GameObject* on, const std::string& clip, float seconds) {
     auto* s = on->AddComponent<engine::AudioSource>();
@@ -78,7 +76,7 @@ Loading LoadingPanel(World& w, GameObject* canvas) {
 
 // A pop-up over the whole screen, so nothing behind it takes clicks.
 GameObject* Dialog(World& w, GameObject* canvas, const std::string& name, const std::string& message) {
-    GameObject* panel = kit::Panel(w, canvas, name, kDim, false);
+    GameObject* panel = kit::FitInCanvas(kit::Panel(w, canvas, name, kDim, false));
     GameObject* box = w.CreateObject(name + " Box", panel);
     box->AddComponent<engine::RectTransform>()->Place(kCentre, {0, 0}, {900, 480});
     box->AddComponent<engine::Image>()->color = {0.15f, 0.17f, 0.22f, 1};
@@ -158,9 +156,9 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     }
 
     GameObject* canvas = kit::Canvas(w, "Canvas");
-    kit::Label(w, canvas, "Title", "ROADHAUL", {kTop, {0, 60}, {1200, 160}}, 120)->bold = true;
-    menu->Earning =
-        kit::Label(w, canvas, "EarningText", "0 $", {kTopRight, {-40, kBelowBanner}, {420, 80}}, 56);
+    // below the top corners, so that a tall screen keeps it clear of the balance
+    kit::Label(w, canvas, "Title", "ROADHAUL", {{0.5f, 0.2f}, {0, 0}, {900, 160}}, 120)->bold = true;
+    menu->Earning = kit::Label(w, canvas, "EarningText", "0 $", {kTopRight, {-40, 40}, {420, 80}}, 56);
 
     kit::Button(w, canvas,
                 {.name = "PlayButton",
@@ -184,7 +182,7 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     kit::Button(w, canvas,
                 {.name = "PrivacyButton",
                  .label = "Privacy",
-                 .at = {kBottomLeft, {40, -40}, {280, 90}},
+                 .at = {kTopLeft, {40, 40}, {280, 90}},
                  .target = menu,
                  .method = "OpenPrivacy"});
     kit::Button(w, canvas,
@@ -214,11 +212,11 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
         kit::Button(w, canvas,
                     {.name = "ViewButton" + std::to_string(i + 1),
                      .label = "View " + std::to_string(i + 1),
-                     .at = {kBottomLeft, {350 + 155.0f * i, -40}, {140, 90}},
+                     .at = {kLeft, {40 + 215.0f * (i % 2), 300 + 95.0f * (i / 2)}, {205, 80}},
                      .target = cameras,
                      .method = views[i],
                      .fontSize = 32});
-    ads::BuildNativeAdPanel(w, canvas, 0.82f, 0.5f);
+    ads::BuildNativeAdPanel(w, canvas, 0.97f, 0.75f);
 
     GameObject* dailyPanel = kit::Panel(w, canvas, "DailyRewardPanel", kDim, false);
     menu->dailyRewardsPanel = dailyPanel;
@@ -252,7 +250,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     // per-frame refresh has the last word in every frame.
     GameObject* canvas = kit::Canvas(w, "Canvas");
     engine::Text* earning =
-        kit::Label(w, canvas, "EarningText", "0 $", {kTopRight, {-40, kBelowBanner}, {420, 80}}, 56);
+        kit::Label(w, canvas, "EarningText", "0 $", {kTopRight, {-40, 40}, {420, 80}}, 56);
     earning->gameObject().AddComponent<engine::TextTween>()->target = earning;
     auto* garage = w.CreateObject("TrucksSelection")->AddComponent<TrucksSelection>();
     garage->Earning = earning;
@@ -277,11 +275,11 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
         garage->trucks.emplace_back(truck);
     }
 
-    kit::Label(w, canvas, "Title", "GARAGE", {kTop, {0, 40}, {800, 110}}, 80)->bold = true;
+    kit::Label(w, canvas, "Title", "GARAGE", {{0.5f, 0.2f}, {0, 0}, {800, 110}}, 80)->bold = true;
     auto* card = w.CreateObject("ShownTruckName")->AddComponent<ShownTruckName>();
     card->garage = garage;
     GameObject* panel =
-        kit::Fill(w, canvas, "TruckCard", {kTopLeft, {40, 170}, {520, 260}}, {0.1f, 0.1f, 0.1f, 0.8f});
+        kit::Fill(w, canvas, "TruckCard", {kBottomLeft, {40, -40}, {520, 260}}, {0.1f, 0.1f, 0.1f, 0.8f});
     panel->GetComponent<engine::Image>()->raycastTarget = false;
     card->label = kit::Label(w, panel, "TruckName", trucks.empty() ? "" : trucks.front().name,
                              {kTop, {0, 10}, {500, 60}}, 44);
@@ -314,7 +312,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     kit::Button(w, canvas,
                 {.name = "FreeCashButton",
                  .label = "Free Cash",
-                 .at = {kTopRight, {-40, kBelowBanner + 100}, {300, 90}},
+                 .at = {kTopRight, {-40, 140}, {300, 90}},
                  .target = garage,
                  .method = "ShowAdsDialogueButton"});
 
@@ -421,17 +419,18 @@ void BuildLevelsSelection(World& w, const std::vector<LevelChoice>& levels) {
 
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Panel(w, canvas, "Background", {0.1f, 0.12f, 0.16f, 1}, true);
-    kit::Label(w, canvas, "Title", "SELECT LEVEL", {kTop, {0, 40}, {1000, 120}}, 84)->bold = true;
+    kit::Label(w, canvas, "Title", "SELECT LEVEL", {kTop, {0, 20}, {800, 100}}, 84)->bold = true;
 
     constexpr int kColumns = 5;
     const int levelCount = static_cast<int>(levels.size());
-    const Vec2 cell{260, 190}, buttonSize{240, 170};
+    const Vec2 cell{232, 190}, buttonSize{220, 170};
     const int rows = (levelCount + kColumns - 1) / kColumns;
+    GameObject* grid = kit::FitInCanvas(kit::Rect(w, canvas, "LevelButtons", {kCentre, {0, -20}, {0, 0}}));
     for (int i = 0; i < levelCount; ++i) {
         const int column = i % kColumns, row = i / kColumns;
-        const Vec2 at{(column - (kColumns - 1) / 2.0f) * cell.x, (row - (rows - 1) / 2.0f) * cell.y - 20};
+        const Vec2 at{(column - (kColumns - 1) / 2.0f) * cell.x, (row - (rows - 1) / 2.0f) * cell.y};
         const std::string number = std::to_string(i + 1);
-        engine::Button* button = kit::Button(w, canvas,
+        engine::Button* button = kit::Button(w, grid,
                                              {.name = "Level " + number,
                                               .label = number,
                                               .at = {kCentre, at, buttonSize},
@@ -456,7 +455,7 @@ void BuildLevelsSelection(World& w, const std::vector<LevelChoice>& levels) {
                 kit::Picture(w, stars, "Star " + number + "." + std::to_string(s + 1), "star",
                              {kLeft, {s * 52.0f, 0}, {46, 46}});
         kit::Label(w, &button->gameObject(), "LevelName " + number, levels[static_cast<size_t>(i)].name,
-                   {kBottom, {0, -6}, {232, 40}}, 22);
+                   {kBottom, {0, -6}, {212, 40}}, 24);
         screen->levelButton.emplace_back(button);
         screen->badges.push_back(badge);
     }
@@ -470,7 +469,7 @@ void BuildLevelsSelection(World& w, const std::vector<LevelChoice>& levels) {
     kit::Button(w, canvas,
                 {.name = "UnlockLevelButton",
                  .label = "Unlock Level",
-                 .at = {kBottomLeft, {40, -40}, {340, 110}},
+                 .at = {kBottomLeft, {40, -170}, {340, 110}},
                  .target = screen,
                  .method = "Unlocklevelbutton"});
     kit::Button(w, canvas,

@@ -33,7 +33,7 @@ void BuildBoot(World& w) {
 void BuildSplash(World& w) {
     GameObject* canvas = kit::Canvas(w, "Canvas");
     kit::Panel(w, canvas, "Background", {0.08f, 0.1f, 0.14f, 1}, true);
-    kit::Label(w, canvas, "Title", "ROADHAUL", {{0.5f, 0.4f}, {0, 0}, {1200, 160}}, 120)->bold = true;
+    kit::Label(w, canvas, "Title", "ROADHAUL", {{0.5f, 0.4f}, {0, 0}, {900, 160}}, 120)->bold = true;
     auto* bar = kit::Slider(w, canvas, "LoadingBar", {0, 100, 0, true}, {{0.5f, 0.75f}, {0, 0}, {900, 40}});
     auto* percent = kit::Label(w, canvas, "LoadingPercentageText", "", {{0.5f, 0.75f}, {0, 70}, {300, 60}});
 

@@ -242,33 +242,29 @@ TEST(DeadZone, IsZeroInsideAndRisesToOne) {
     EXPECT_NEAR(ApplyDeadZone(0.575f, 0.15f), 0.5f, 1e-6);
 }
 
-TEST(Pedals, PointersOnTheScreenButtonsDrive) {
-    const PedalLayout layout = PedalLayout::Default();
+TEST(Pedals, PointersOnThePlacedScreenButtonsDrive) {
+    PedalLayout layout = PedalLayout::Default();
+    float x = 0;
+    for (auto& a : layout.areas) {  // side by side, with gaps
+        a.x = x, a.y = 0, a.w = 100, a.h = 100;
+        x += 200;
+    }
     auto centre = [&](Control c) {
         for (const auto& a : layout.areas)
             if (a.control == c) return Vec2(a.x + a.w / 2, a.y + a.h / 2);
         return Vec2(-1, -1);
     };
+    const Vec2 between{150, 50};
     DriveIntent d = layout.Intent({centre(Control::Forward), centre(Control::SteerLeft)});
     EXPECT_FLOAT_EQ(d.forward, 1);
     EXPECT_FLOAT_EQ(d.steer, -1);
-    d = layout.Intent({centre(Control::Back), {960, 540}});
+    d = layout.Intent({centre(Control::Back), between});
     EXPECT_FLOAT_EQ(d.back, 1);
     EXPECT_FLOAT_EQ(d.steer, 0);
-    EXPECT_FALSE(layout.Intent({{960, 540}}).active());
+    EXPECT_FALSE(layout.Intent({between}).active());
     ControlState s;
     s.SetTouch(layout.Intent({centre(Control::SteerRight)}));
     EXPECT_FLOAT_EQ(ToDriveControls(s.Drive(), 0).steer, 1);
-}
-
-TEST(CanvasView, FitsTheReferenceCanvasCentred) {
-    const CanvasView v = CanvasView::Fit(1280, 1024);  // taller than 16:9: bands above and below
-    EXPECT_FLOAT_EQ(v.scale, 1280.0f / 1920);
-    EXPECT_FLOAT_EQ(v.offset.x, 0);
-    EXPECT_FLOAT_EQ(v.offset.y, (1024 - 1080 * v.scale) / 2);
-    const Vec2 back = v.ToReference(v.ToWindow({300, 200}));
-    EXPECT_NEAR(back.x, 300, 1e-3);
-    EXPECT_NEAR(back.y, 200, 1e-3);
 }
 
 TEST(SdlMapping, NamesTheBoundKeysButtonsAndAxes) {

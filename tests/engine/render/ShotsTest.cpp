@@ -17,10 +17,15 @@ namespace {
 
 using engine::render::PngImage;
 
-// A rectangle of the 1920x1080 reference canvas.
+// A rectangle of the canvas, in reference units: the window at one scale, the smaller of
+// width/1920 and height/1080, but never below what keeps a 22-unit text at 14 pixels.
 struct Box {
     float x, y, w, h;
 };
+
+double CanvasScale(int width, int height) {
+    return std::max(std::min(width / 1920.0, height / 1080.0), 14.0 / 22);
+}
 
 struct Stats {
     double mean[3] = {0, 0, 0};
@@ -30,15 +35,14 @@ struct Stats {
 
 // Over the pixels of `box` scaled into the picture, less those inside `hole` when given.
 Stats Measure(const PngImage& img, Box box, const Box* hole = nullptr) {
-    const double s = std::min(img.width / 1920.0, img.height / 1080.0);
-    const double ox = (img.width - 1920 * s) / 2, oy = (img.height - 1080 * s) / 2;
-    auto px = [&](float v, double o, int limit) { return std::clamp(int(v * s + o), 0, limit); };
+    const double s = CanvasScale(img.width, img.height);
+    auto px = [&](float v, int limit) { return std::clamp(int(v * s), 0, limit); };
     Stats st;
     double sum = 0, sum2 = 0;
-    for (int y = px(box.y, oy, img.height); y < px(box.y + box.h, oy, img.height); ++y)
-        for (int x = px(box.x, ox, img.width); x < px(box.x + box.w, ox, img.width); ++x) {
-            if (hole && x >= px(hole->x, ox, img.width) && x < px(hole->x + hole->w, ox, img.width) &&
-                y >= px(hole->y, oy, img.height) && y < px(hole->y + hole->h, oy, img.height))
+    for (int y = px(box.y, img.height); y < px(box.y + box.h, img.height); ++y)
+        for (int x = px(box.x, img.width); x < px(box.x + box.w, img.width); ++x) {
+            if (hole && x >= px(hole->x, img.width) && x < px(hole->x + hole->w, img.width) &&
+                y >= px(hole->y, img.height) && y < px(hole->y + hole->h, img.height))
                 continue;
             const uint8_t* p = &img.pixels[(size_t(y) * img.width + x) * img.channels];
             for (int c = 0; c < 3; ++c) st.mean[c] += p[c];
@@ -63,6 +67,7 @@ struct Shot {
     Box key;  // the scene's key widget
     const char* what;
     const char* name = nullptr;  // of the test, when one picture is checked for more than one widget
+    int width = 1280, height = 720;
 };
 
 void PrintTo(const Shot& s, std::ostream* os) {
@@ -91,10 +96,11 @@ TEST_P(Screenshots, ShowTheSceneAndItsKeyWidget) {
     const auto decoded = engine::render::DecodePng(bytes);
     ASSERT_TRUE(decoded) << path << " is not a readable PNG: " << decoded.error();
     const PngImage& img = *decoded;
-    EXPECT_EQ(img.width, 1280);
-    EXPECT_EQ(img.height, 720);
+    EXPECT_EQ(img.width, shot.width);
+    EXPECT_EQ(img.height, shot.height);
 
-    const Stats whole = Measure(img, {0, 0, 1920, 1080});
+    const double s = CanvasScale(img.width, img.height);
+    const Stats whole = Measure(img, {0, 0, float(img.width / s), float(img.height / s)});
     EXPECT_GT(whole.spread, 8) << shot.file << " is (nearly) one colour";
 
     const Box& k = shot.key;
@@ -117,26 +123,39 @@ TEST(ShotRuns, LeaveNoUiSettingsFileInTheFolderTheyStartIn) {
     EXPECT_FALSE(std::filesystem::exists(std::string(dir) + "/imgui.ini"));
 }
 
-// Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor.
+// Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor,
+// and the banner's 112.5 units more for what it moves down.
 INSTANTIATE_TEST_SUITE_P(
     Menus, Screenshots,
     testing::Values(Shot{"boot.png", {1010, 715, 340, 90}, "consent dialog's Accept button"},
-                    Shot{"splash.png", {360, 352, 1200, 160}, "title"},
-                    Shot{"cli.png", {360, 352, 1200, 160}, "title of the splash (--screenshot)"},
+                    Shot{"splash.png", {510, 352, 900, 160}, "title"},
+                    Shot{"cli.png", {510, 352, 900, 160}, "title of the splash (--screenshot)"},
                     Shot{"main_menu.png", {40, 355, 420, 130}, "Play button"},
                     Shot{"calendar.png", {770, 900, 380, 100}, "calendar's Claim button"},
                     Shot{"garage.png", {1700, 440, 160, 200}, "right arrow"},
-                    Shot{"level_selection.png", {460, 40, 1000, 120}, "title"}),
+                    Shot{"level_selection.png", {560, 132.5f, 800, 100}, "title, below the banner"}),
     ShotName);
 
 INSTANTIATE_TEST_SUITE_P(
     Level, Screenshots,
     testing::Values(Shot{"get_ready.png", {770, 250, 380, 220}, "get-ready count"},
-                    Shot{"driving.png", {40, 85, 420, 40}, "fuel gauge"},
+                    Shot{"driving.png", {40, 85, 280, 40}, "fuel gauge"},
                     Shot{"driving.png", {730, 910, 460, 130}, "speed and gear", "driving_speedometer"},
-                    Shot{"driving.png", {40, 140, 560, 100}, "distance to the finish", "driving_finish"},
+                    Shot{"driving.png", {40, 140, 380, 100}, "distance to the finish", "driving_finish"},
                     Shot{"pause.png", {780, 540, 360, 120}, "Resume button"},
                     Shot{"completed.png", {1230, 720, 360, 120}, "Next button"}),
+    ShotName);
+
+// Upright, 720x1280: a canvas of 1131x2011 reference units.
+INSTANTIATE_TEST_SUITE_P(
+    Portrait, Screenshots,
+    testing::Values(Shot{"main_menu_portrait.png", {40, 820.5f, 420, 130}, "Play button", nullptr, 720, 1280},
+                    Shot{"driving_portrait.png",
+                         {40, 197.5f, 280, 40},
+                         "fuel gauge, below the banner",
+                         nullptr,
+                         720,
+                         1280}),
     ShotName);
 
 }  // namespace

@@ -48,11 +48,11 @@ TEST(UiFonts, AResizeBakesTheTextsAgainOnceItHasHeld) {
     Window win;
     if (!win.Open()) GTEST_SKIP() << "no window";
     win.Frames(1);
-    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 960, 540);
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1600, 900);
     win.Frames(5);
     EXPECT_FLOAT_EQ(win.atlas().scale, 1280.0f / 1920) << "baked again in the middle of a drag";
     win.Frames(10);
-    EXPECT_FLOAT_EQ(win.atlas().scale, 960.0f / 1920);
+    EXPECT_FLOAT_EQ(win.atlas().scale, 1600.0f / 1920);
 }
 
 }  // namespace

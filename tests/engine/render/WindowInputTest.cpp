@@ -165,8 +165,8 @@ TEST(WindowInput, NoPauseGoesBehindAFullScreenAdAndAFocusLostMeanwhilePausesWhen
     l.Frame();
     EXPECT_FALSE(l.gm->isGamePaused) << "a focus lost";
 
-    const auto& x = game::ads::kAdClose;
-    Click({x.x + x.w / 2, x.y + x.h / 2});
+    const engine::ui::Rect x = game::ads::AdClose(engine::ui::UiLayout::In(l.t.world()));
+    Click(engine::Vec2{x.x + x.w / 2, x.y + x.h / 2} * (1920.0f / 1280));  // window pixels to reference
     l.Frame();
     EXPECT_FALSE(net.overlay());
     EXPECT_FALSE(l.gm->isGamePaused) << "the ad's closing not heard yet";
@@ -180,8 +180,8 @@ TEST(WindowInput, NoPauseGoesBehindAFullScreenAdAndAFocusLostMeanwhilePausesWhen
 TEST(WindowInput, AClickPressesTheButtonUnderThePointer) {
     Level l;
     if (!l.Open()) GTEST_SKIP() << "no window or the level did not start";
-    // the Pause button: top right, 200x100, 40 from the right and 150 from the top of the 1920x1080 canvas
-    const int x = int((1920 - 40 - 100) * 1280.0 / 1920), y = int((150 + 50) * 720.0 / 1080);
+    // the Pause button: top right, 200x100, 40 from the right and the top of the 1920x1080 canvas
+    const int x = int((1920 - 40 - 100) * 1280.0 / 1920), y = int((40 + 50) * 720.0 / 1080);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         SDL_Event e{};
         e.type = type;

@@ -7,5 +7,6 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "xvfb-run not found: window tests skipped"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1600x900x24" env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+# the screen is tall enough for a window standing upright
+exec xvfb-run -a -s "-screen 0 1600x1400x24" env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$here/tsan.supp" "$@"

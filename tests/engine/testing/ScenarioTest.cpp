@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/Scenario.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Widgets.h"
+#include "tests/engine/prefs/TempDir.h"
 
 using namespace engine::testing;
 
@@ -155,6 +159,34 @@ TEST(ScenarioRunner, ClickGoesThroughTheHitTestAndTextsMustBeVisible) {
               "scenario line 1: expected button \"PLAY\" to take a click at its centre, found it covered");
     b->SetActive(false);
     EXPECT_EQ(RunScenario(t, "expect-no-text PLAY\nexpect-active Label false"), "");
+}
+
+TEST(ScenarioRunner, DumpUiWritesTheLayoutForTheWindowAsJson) {
+    engine::testing::TestWorld t;
+    engine::ui::UiLayout::Of(t.world()).window = {720, 1280};
+    engine::GameObject* canvas = t.Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    engine::GameObject* b = t.Create("PauseButton", canvas);
+    b->AddComponent<engine::RectTransform>()->Place({1, 0}, {-40, 40}, {200, 100});
+    b->AddComponent<engine::Button>();
+    prefs_test::TempDir dir;
+
+    ASSERT_EQ(RunScenario(t, "dump-ui \"" + (dir / "ui.json") + "\""), "");
+    std::ifstream in(dir / "ui.json");
+    const auto doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["window"], nlohmann::json::array({720, 1280}));
+    EXPECT_TRUE(doc["banner"].is_null());
+    ASSERT_EQ(doc["widgets"].size(), 1u);
+    EXPECT_EQ(doc["widgets"][0]["name"], "PauseButton");
+    EXPECT_EQ(doc["widgets"][0]["kind"], "button");
+    EXPECT_EQ(doc["widgets"][0]["interactable"], true);
+    const auto& rect = doc["widgets"][0]["rect"];
+    EXPECT_NEAR(rect[0].get<double>() + rect[2].get<double>(), 720 - 40 * 14.0 / 22, 0.01);  // the right edge
+
+    EXPECT_EQ(
+        RunScenario(t, "dump-ui \"" + (dir / "missing/ui.json") + "\""),
+        "scenario line 1: dump-ui \"" + (dir / "missing/ui.json") + "\" failed: the file cannot be written");
 }
 
 TEST(ScenarioCommands, WithoutTheLayersAboveTheirCommandsAreUnknownByName) {

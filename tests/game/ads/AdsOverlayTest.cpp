@@ -109,7 +109,7 @@ TEST(AdsOverlay, TheFullScreenAdNamesItsFormatCountsDownAndTakesEveryClick) {
         EXPECT_TRUE(o.modal);
         EXPECT_TRUE(o.Click({400, 200}));  // on the card: taken, nothing happens
         EXPECT_EQ(closed, 0);
-        EXPECT_TRUE(o.Click(game::ads::kAdClose.center()));
+        EXPECT_TRUE(o.Click(game::ads::AdClose().center()));
         EXPECT_EQ(closed, 1);
     }
 }
