@@ -19,6 +19,11 @@ inline constexpr std::string_view GDPRShown = "GDPRShown";              // int, 
 inline constexpr std::string_view Consent = "consent";                  // int, 1 = accepted
 inline constexpr std::string_view CameraView = "Settings.CameraView";   // int, 0 chase, 1 far chase, 2 cab
 inline constexpr std::string_view BestTimeLeftPrefix = "BestTimeLeft";  // + level number: int, whole seconds
+// The player's settings: volumes are ints 0 to 100, switches 0 or 1.
+inline constexpr std::string_view MasterVolume = "Settings.MasterVolume";
+inline constexpr std::string_view MusicVolume = "Settings.MusicVolume";
+inline constexpr std::string_view EffectsVolume = "Settings.EffectsVolume";
+inline constexpr std::string_view Mute = "Settings.Mute";
 
 // "Velmora" followed by the garage index in decimal: TruckKey(0) == "Velmora0".
 std::string TruckKey(int index);
