@@ -279,7 +279,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
     auto* card = w.CreateObject("ShownTruckName")->AddComponent<ShownTruckName>();
     card->garage = garage;
     GameObject* panel =
-        kit::Fill(w, canvas, "TruckCard", {kBottomLeft, {40, -40}, {520, 260}}, {0.1f, 0.1f, 0.1f, 0.8f});
+        kit::Fill(w, canvas, "TruckCard", {kLeft, {40, 260}, {520, 260}}, {0.1f, 0.1f, 0.1f, 0.8f});
     panel->GetComponent<engine::Image>()->raycastTarget = false;
     card->label = kit::Label(w, panel, "TruckName", trucks.empty() ? "" : trucks.front().name,
                              {kTop, {0, 10}, {500, 60}}, 44);
