@@ -1,6 +1,8 @@
 #include "engine/core/Camera.h"
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -19,6 +21,11 @@ glm::mat4 ProjectionOf(float fov, float nearClip, float farClip, float aspect) {
     const float farPlane = std::max(farClip, nearPlane * 1.01f);
     return glm::perspective(glm::radians(fov), std::max(aspect, 1e-3f), nearPlane, farPlane);
 }
+
+// The cameras whose OnEnable has run and whose OnDisable has not.
+struct LiveCameras {
+    std::vector<Camera*> cameras;
+};
 
 }  // namespace
 
@@ -52,12 +59,27 @@ std::optional<Camera::View> Camera::CurrentView(World& world) {
     return std::nullopt;
 }
 
+uint64_t Camera::NextMade() {
+    static std::atomic<uint64_t> next{0};
+    return next++;
+}
+
+void Camera::OnEnable() {
+    if (!world().GetService<LiveCameras>()) world().SetService(std::make_shared<LiveCameras>());
+    world().GetService<LiveCameras>()->cameras.push_back(this);
+}
+
+void Camera::OnDisable() {
+    if (auto* live = world().GetService<LiveCameras>()) std::erase(live->cameras, this);
+}
+
 Camera* Camera::Active(World& world) {
     Camera* best = nullptr;
-    world.ForEachBehaviour([&](Behaviour& b) {
-        if (!b.isActiveAndEnabled()) return;
-        if (auto* c = dynamic_cast<Camera*>(&b); c && (!best || c->depth > best->depth)) best = c;
-    });
+    if (const auto* live = world.GetService<LiveCameras>())
+        for (Camera* c : live->cameras)
+            if (c->isActiveAndEnabled() &&
+                (!best || c->depth > best->depth || (c->depth == best->depth && c->made_ < best->made_)))
+                best = c;
     return best;
 }
 

@@ -37,6 +37,14 @@ public:
         Vec3 forward() const { return rotation * kForward; }
     };
     static std::optional<View> CurrentView(World& world);
+
+    // The World keeps its live cameras, so finding the active one does not walk every behaviour.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    uint64_t made_ = NextMade();  // creation order, which settles a tie of depths
+    static uint64_t NextMade();
 };
 
 }  // namespace engine

@@ -90,6 +90,13 @@ void PhysicsSystem::FixedStep(World& world, float dt) {
     m.PollStructure();
     m.TakeMoved();
     m.Flush();
+    // A scene's scenery arrives all at once and is inserted into the broadphase one box at a
+    // time, which leaves its trees deep: every wheel's ray then walks far. Rebuilt when many
+    // have come or gone, they stay shallow.
+    if (const int objects = m.dynamics->getNumCollisionObjects(); std::abs(objects - m.treeBuiltFor) > 64) {
+        m.broadphase->optimize();
+        m.treeBuiltFor = objects;
+    }
     m.SyncBodies();
     m.SyncTouched();
     m.stepping = true;

@@ -81,6 +81,8 @@ FrameBox Union(const std::vector<FrameBox>& boxes) {
     return all;
 }
 
+constexpr int kRemeasureFrames = 10;
+
 }  // namespace
 
 void FrameBox::Add(const Vec3& p) {
@@ -108,9 +110,14 @@ void ChaseCamera::LateUpdate() {
         box_ = {};
         return;
     }
-    Parts(*t->owner(), parts_);
-    box_ = Union(parts_);
     const bool joining = following_.get() != t || followingView_ != view;
+    // a load changes seldom (put on at the start, hidden at the finish): walking the truck's
+    // objects a few times a second is soon enough and keeps the frame cheap
+    if (following_.get() != t || --remeasureIn_ <= 0) {
+        Parts(*t->owner(), parts_);
+        box_ = Union(parts_);
+        remeasureIn_ = kRemeasureFrames;
+    }
     if (view == View::Cab)
         Cab(*t);
     else

@@ -74,6 +74,7 @@ private:
     FrameBox box_;
     Vec3 offset_{0, 0, 0};         // from the target to the camera, eased
     std::vector<FrameBox> parts_;  // kept between frames, so measuring allocates nothing
+    int remeasureIn_ = 0;          // frames until the parts are measured again
 };
 
 }  // namespace engine
