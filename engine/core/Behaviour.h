@@ -44,6 +44,10 @@ public:
     virtual const MethodTable& methods() const;
     // The class's own name, from ROADHAUL_BEHAVIOUR; "Behaviour" for a class without it.
     virtual const std::string& typeName() const;
+    // The frame's phases its class has code for (kUpdatePhase...), from ROADHAUL_BEHAVIOUR, so the
+    // World walks only the behaviours that do something in a phase; every phase for a class
+    // without it, or for a subclass that does not name itself.
+    virtual uint8_t phases() const { return kEveryPhase; }
 
     // Calls the operation `name` of this behaviour's table after `seconds` of game time.
     void Invoke(const std::string& name, float seconds);
@@ -86,7 +90,8 @@ private:
     // Where the World's list of behaviours that take part in the frame holds it, if it does.
     enum class Visits : uint8_t { No, Joining, Listed };
     Visits visits_ = Visits::No;
-    size_t joinSlot_ = 0;  // while joining
+    uint8_t phases_ = kEveryPhase;  // phases(), read as it joins
+    size_t joinSlot_ = 0;           // while joining
     size_t slot_ = SIZE_MAX;
     uint64_t order_ = 0;  // creation order, the order the frame's phases go in
     // Its routines in the order they started (the scheduler's), so stopping them all takes no search.

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 
@@ -30,6 +32,19 @@ Behaviour& AddBehaviour(GameObject& on) {
     return *on.AddComponent<T>();
 }
 
+// The frame's phases a behaviour class has code for, as bits.
+inline constexpr uint8_t kFixedUpdatePhase = 1, kUpdatePhase = 2, kLateUpdatePhase = 4, kEveryPhase = 7;
+
+// The phases a class overrides, itself or through a class between it and Behaviour: a hook it does
+// not declare is found in Behaviour, whose empty one it would run.
+template <class T>
+constexpr uint8_t PhasesOf() {
+    using Empty = void (Behaviour::*)();
+    return uint8_t((std::is_same_v<decltype(&T::FixedUpdate), Empty> ? 0 : kFixedUpdatePhase) |
+                   (std::is_same_v<decltype(&T::Update), Empty> ? 0 : kUpdatePhase) |
+                   (std::is_same_v<decltype(&T::LateUpdate), Empty> ? 0 : kLateUpdatePhase));
+}
+
 }  // namespace engine
 
 // The first line of every behaviour class's public part, naming the class itself:
@@ -38,11 +53,14 @@ Behaviour& AddBehaviour(GameObject& on) {
 // drops an object file of a static library that nothing references, and such a static with it, while
 // the inline member comes with every file that sees the class and typeName() uses it, so every class
 // that can be made is entered.
-#define ROADHAUL_BEHAVIOUR(Type)                                                  \
-    const std::string& typeName() const override {                                \
-        static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>, \
-                      "ROADHAUL_BEHAVIOUR names the class it is in");             \
-        return kTypeName;                                                         \
-    }                                                                             \
-    static inline const std::string& kTypeName =                                  \
+#define ROADHAUL_BEHAVIOUR(Type)                                                                   \
+    const std::string& typeName() const override {                                                 \
+        static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,                  \
+                      "ROADHAUL_BEHAVIOUR names the class it is in");                              \
+        return kTypeName;                                                                          \
+    }                                                                                              \
+    uint8_t phases() const override {                                                              \
+        return typeid(*this) == typeid(Type) ? ::engine::PhasesOf<Type>() : ::engine::kEveryPhase; \
+    }                                                                                              \
+    static inline const std::string& kTypeName =                                                   \
         ::engine::BehaviourTypes::Add(#Type, &::engine::AddBehaviour<Type>)

@@ -66,11 +66,11 @@ void World::Call(Behaviour& b, const char* hook, F&& f) {
 // phase is visited in it if it comes after the one being called, as a walk over every behaviour
 // in creation order would find it; one that leaves is passed over.
 template <class F>
-void World::Visit(const char* hook, F&& f) {
+void World::Visit(const char* hook, uint8_t phase, F&& f) {
     SettleVisits();
     for (size_t i = 0; i < visited_.size();) {
         Behaviour* b = visited_[i].b;
-        if (!b || !b->live_ || !b->started_) {
+        if (!b || !b->live_ || !b->started_ || !(b->phases_ & phase)) {
             ++i;
             continue;
         }
@@ -89,6 +89,9 @@ void World::Visit(const char* hook, F&& f) {
 
 void World::TakePart(Behaviour& b) {
     if (b.visits_ != Behaviour::Visits::No) return;
+    // most behaviours (colliders, renderers, widgets) have nothing to do in any phase
+    b.phases_ = b.phases();
+    if (b.phases_ == 0) return;
     b.visits_ = Behaviour::Visits::Joining;
     b.joinSlot_ = joining_.size();
     joining_.push_back(&b);
@@ -385,7 +388,7 @@ void World::FixedSteps() {
     while (time_.fixedAccumulator + 1e-9 >= step) {
         time_.fixedAccumulator -= step;
         time_.inFixedStep = true;
-        Visit("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+        Visit("FixedUpdate", kFixedUpdatePhase, [](Behaviour& b) { b.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(*this, time_.fixedDeltaTime);
         time_.fixedTime += step;
         time_.inFixedStep = false;
@@ -405,10 +408,10 @@ void World::Frame() {
     RunStarts();
     FixedSteps();
     RunStarts();
-    Visit("Update", [](Behaviour& b) { b.Update(); });
+    Visit("Update", kUpdatePhase, [](Behaviour& b) { b.Update(); });
     scheduler_.SetNow(time_.time, time_.unscaledTime, time_.frameCount);
     scheduler_.RunDue();
-    Visit("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    Visit("LateUpdate", kLateUpdatePhase, [](Behaviour& b) { b.LateUpdate(); });
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
         try {
             frameHooks_[i]();

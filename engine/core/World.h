@@ -169,7 +169,7 @@ private:
     template <class F>
     void Call(Behaviour& b, const char* hook, F&& f);
     template <class F>
-    void Visit(const char* hook, F&& f);
+    void Visit(const char* hook, uint8_t phase, F&& f);
     void TakePart(Behaviour& b);
     void SettleVisits();
     void Wake(GameObject& obj);

@@ -89,7 +89,7 @@ struct PhysicsSystem::Impl final : TransformWatcher {
     size_t reread = 0;                      // colliders the last step read again
     uint64_t nextId = 1;
     uint64_t steps = 0;
-    int treeBuiltFor = 0;  // objects in the world when the broadphase's trees were last rebuilt
+    int fixedTreeBuiltFor = 0;  // still objects in the broadphase when its fixed tree was rebuilt
     bool dirty = false;
     bool scanned = false;
     bool stepping = false;  // wheel rays query during the step; nothing may change then

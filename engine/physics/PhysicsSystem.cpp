@@ -90,12 +90,12 @@ void PhysicsSystem::FixedStep(World& world, float dt) {
     m.PollStructure();
     m.TakeMoved();
     m.Flush();
-    // A scene's scenery arrives all at once and is inserted into the broadphase one box at a
-    // time, which leaves its trees deep: every wheel's ray then walks far. Rebuilt when many
-    // have come or gone, they stay shallow.
-    if (const int objects = m.dynamics->getNumCollisionObjects(); std::abs(objects - m.treeBuiltFor) > 64) {
-        m.broadphase->optimize();
-        m.treeBuiltFor = objects;
+    // Bullet moves a still object into the broadphase's fixed tree one insertion at a time, so a
+    // scene's scenery arriving at once leaves that tree as deep as a list, and every wheel's ray
+    // walks it. Rebuilt whenever many have come or gone, it stays shallow.
+    if (btDbvt& fixed = m.broadphase->m_sets[1]; std::abs(fixed.m_leaves - m.fixedTreeBuiltFor) > 16) {
+        fixed.optimizeTopDown();
+        m.fixedTreeBuiltFor = fixed.m_leaves;
     }
     m.SyncBodies();
     m.SyncTouched();

@@ -164,3 +164,39 @@ TEST(Lifecycle, ChildrenByIndexAndActiveInHierarchy) {
     EXPECT_TRUE(a->activeSelf());
     EXPECT_FALSE(a->activeInHierarchy());
 }
+
+namespace {
+
+struct Ticks : engine::Behaviour {
+    ROADHAUL_BEHAVIOUR(Ticks);
+    int updates = 0, lates = 0;
+    void Update() override { ++updates; }
+};
+
+// Overrides a phase its base does not have, without naming itself.
+struct LateTicks : Ticks {
+    void LateUpdate() override { ++lates; }
+};
+
+struct Still : engine::Behaviour {
+    ROADHAUL_BEHAVIOUR(Still);
+};
+
+}  // namespace
+
+// The frame walks a behaviour only in the phases its class has code for; a subclass that does not
+// name itself is walked in every phase, so none of its hooks is missed.
+TEST(Lifecycle, EachPhaseRunsTheBehavioursThatHaveCodeForIt) {
+    EXPECT_EQ(Still().phases(), 0);
+    EXPECT_EQ(Ticks().phases(), engine::kUpdatePhase);
+    EXPECT_EQ(LateTicks().phases(), engine::kEveryPhase);
+
+    engine::testing::TestWorld t;
+    auto* ticks = t.Create("ticks")->AddComponent<Ticks>();
+    auto* late = t.Create("late")->AddComponent<LateTicks>();
+    t.Create("still")->AddComponent<Still>();
+    for (int i = 0; i < 3; ++i) t.Frame();
+    EXPECT_EQ(ticks->updates, 3);
+    EXPECT_EQ(late->updates, 3);
+    EXPECT_EQ(late->lates, 3);
+}
