@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/Widgets.h"
+#include "game/common/SceneNames.h"
 #include "game/common/WidgetKit.h"
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/MainMenuCameraController.h"
@@ -292,6 +294,28 @@ TEST(MenuScenes, NoSceneNamesAnUnknownSprite) {
         t->LoadSceneNow(i);
         t.Frame();
         EXPECT_EQ(engine::UnknownSprites(t.world()), std::vector<std::string>{}) << t->activeScene().name;
+    }
+}
+
+// Each menu plays its music from its first frame, through the music bus, at the saved volume
+// that the game read as it started.
+TEST(MenuScenes, EveryMenuPlaysItsMusicFromItsFirstFrame) {
+    engine::testing::TestWorld t;
+    engine::Prefs().SetInt(game::keys::MusicVolume, 50);
+    game::SetUpWorld(t.world(), true);
+    EXPECT_FLOAT_EQ(engine::Audio().bus(engine::AudioBus::Music), 0.25f);
+    for (const char* scene :
+         {game::scenes::kMainMenu, game::scenes::kTruckSelection, game::scenes::kLevelsSelection}) {
+        t->LoadSceneNow(t->SceneIndex(scene));
+        t.Frame();
+        engine::GameObject* music = t->FindObject("MenuMusic");
+        ASSERT_TRUE(music) << scene;
+        auto* source = music->GetComponent<engine::AudioSource>();
+        ASSERT_TRUE(source && source->clip) << scene;
+        EXPECT_EQ(source->clip->name, "Menu music") << scene;
+        EXPECT_EQ(source->bus, engine::AudioBus::Music) << scene;
+        EXPECT_TRUE(source->loop) << scene;
+        EXPECT_TRUE(source->isPlaying()) << scene;
     }
 }
 
