@@ -171,6 +171,12 @@ size_t SoftMixer::voiceCount() const {
     return voices_.size();
 }
 
+size_t SoftMixer::voiceCount(AudioBus bus) const {
+    std::lock_guard lock(mutex_);
+    return size_t(
+        std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.bus == bus; }));
+}
+
 void MixerSync::EndOfFrame(World& world) {
     mixer_->Sync(Audio(world));
 }

@@ -38,6 +38,7 @@ public:
     static constexpr float kCeiling = 0.98f;
 
     size_t voiceCount() const;
+    size_t voiceCount(AudioBus bus) const;  // those playing through `bus`, fading ones too
     int outputRate() const { return rate_; }
 
 private:

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixer.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
@@ -317,6 +319,33 @@ TEST(MenuScenes, EveryMenuPlaysItsMusicFromItsFirstFrame) {
         EXPECT_TRUE(source->loop) << scene;
         EXPECT_TRUE(source->isPlaying()) << scene;
     }
+}
+
+// Through the menus the one track goes on; the level's music comes in over it as it fades.
+TEST(MenuScenes, TheMenusCarryTheirTrackOnAndTheLevelsMusicCrossesOverIt) {
+    engine::testing::TestWorld t;
+    game::SetUpWorld(t.world(), true);
+    auto mixer = std::make_shared<engine::SoftMixer>();
+    mixer->clipFor = [](const engine::ClipRef& c) { return engine::Synth::Clip(c->name); };
+    engine::Audio().mixer = mixer;
+    std::vector<float> out(2 * 4410);
+    const struct {
+        const char* scene;
+        size_t music;  // voices on the music bus after its first frame
+    } steps[] = {
+        {game::scenes::kMainMenu, 1},
+        {game::scenes::kTruckSelection, 1},
+        {game::scenes::kLevelsSelection, 1},
+        {game::scenes::kGamePlay, 2},
+    };
+    for (const auto& step : steps) {
+        t->LoadSceneNow(t->SceneIndex(step.scene));
+        t.Frame();
+        mixer->Mix(out.data(), 4410);
+        EXPECT_EQ(mixer->voiceCount(engine::AudioBus::Music), step.music) << step.scene;
+    }
+    for (int i = 0; i < 10; ++i) mixer->Mix(out.data(), 4410);  // the fade's second
+    EXPECT_EQ(mixer->voiceCount(engine::AudioBus::Music), 1u);
 }
 
 TEST(MenuScenes, TheMainMenuLeavesTheDailyRewardPanelToItsFillerAndOpensItOnClick) {
