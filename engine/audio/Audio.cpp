@@ -15,8 +15,17 @@ std::shared_ptr<AudioClip> AudioClip::Silent(const std::string& name, float seco
     return c;
 }
 
+float AudioState::Gain(AudioBus b) const {
+    if (muted) return 0;
+    return std::clamp(listenerVolume, 0.0f, 1.0f) * std::clamp(masterVolume, 0.0f, 1.0f) *
+           std::clamp(bus(b), 0.0f, 1.0f);
+}
+
 AudioState& Audio() {
-    World& w = World::Current();
+    return Audio(World::Current());
+}
+
+AudioState& Audio(World& w) {
     if (auto* s = w.GetService<AudioState>()) return *s;
     auto s = std::make_shared<AudioState>();
     w.SetService<AudioState>(s);

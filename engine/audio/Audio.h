@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,11 @@ struct AudioClip {
 using ClipRef = std::shared_ptr<const AudioClip>;
 
 class AudioSource;
+class World;
+
+// The mix groups every source plays through, each with the player's volume, under the master.
+enum class AudioBus { Music, Effects, Engine };
+inline constexpr size_t kAudioBusCount = 3;
 
 // Where sources are heard. The null mixer keeps only the sources' state; the SDL mixer plays them.
 class Mixer {
@@ -48,6 +55,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    AudioBus bus = AudioBus::Effects;
 
     // Play restarts the clip from its beginning.
     void Play();
@@ -69,11 +77,22 @@ private:
     std::string lastOneShot_;
 };
 
-// The mixer and listener state of a World (a service).
+// The mixer and listener state of a World (a service). Headless, it is all there is of the mix.
 struct AudioState {
-    float listenerVolume = 1;
+    float listenerVolume = 1;  // the pause holds it at 0, over the player's settings
+    float masterVolume = 1;
+    std::array<float, kAudioBusCount> busVolume{1, 1, 1};
+    bool muted = false;
+    // How long music takes to come in and to go (a new track crosses over the old one); 0: at once.
+    float musicFadeSeconds = 1;
     std::shared_ptr<Mixer> mixer = std::make_shared<Mixer>();
+
+    float& bus(AudioBus b) { return busVolume[static_cast<size_t>(b)]; }
+    float bus(AudioBus b) const { return busVolume[static_cast<size_t>(b)]; }
+    // What a source on `b` is scaled by before its own volume.
+    float Gain(AudioBus b) const;
 };
 AudioState& Audio();
+AudioState& Audio(World& world);
 
 }  // namespace engine

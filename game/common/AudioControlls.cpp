@@ -52,12 +52,16 @@ void AudioControlls::PlayBtnSound() {
     Play(playClip);
 }
 void AudioControlls::PlayTypeSound() {
-    Play(playClip);
+    if (!typeClip) return Play(playClip);
+    // the tick still cuts the play sound off, as when the two were one source
+    if (auto* play = playClip.get(); play && play->isPlaying()) play->Stop();
+    Play(typeClip);
 }
 
 void AudioControlls::radioSound() {
     if (auto* source = audioSource.get()) {
         if (auto clip = Pick(radioClips)) source->clip = clip;
+        source->bus = engine::AudioBus::Music;
         source->Play();
     }
     radioStarted.Invoke();
@@ -66,6 +70,7 @@ void AudioControlls::radioSound() {
 void AudioControlls::hornSoundplay() {
     if (auto* source = horn.get()) {
         if (auto clip = Pick(HornClip)) source->clip = clip;
+        source->bus = engine::AudioBus::Effects;
         source->Play();
     }
 }

@@ -18,6 +18,8 @@ public:
     engine::Ref<engine::AudioSource> settingsClickClip;
     engine::Ref<engine::AudioSource> starClip;
     engine::Ref<engine::AudioSource> truckselectbtn;
+    // The typewriter's tick, quiet under the engine; unset, the tick is the play sound.
+    engine::Ref<engine::AudioSource> typeClip;
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::AudioSource> horn;
     std::vector<engine::ClipRef> HornClip;

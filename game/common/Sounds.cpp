@@ -28,22 +28,24 @@ void RegisterSounds(engine::World& world) {
         const char* name;
         Synth::Maker make;
     } sounds[] = {
-        {"Click", [](auto& n) { return Synth::MakeClip(n, Synth::Click(1800, 0.05f), 0.7f); }},
-        {"Settings click", [](auto& n) { return Synth::MakeClip(n, Synth::Click(1100, 0.06f), 0.7f); }},
-        {"Play", Made(Synth::Arpeggio, 0.7f)},
-        {"Type", Made(Synth::Tick, 0.5f)},
+        // the mix: the engine on top of every effect heard while driving, the horn under the
+        // engine at speed, the interface a step down and the typewriter's tick well under it
+        {"Click", [](auto& n) { return Synth::MakeClip(n, Synth::Click(1800, 0.05f), 0.5f); }},
+        {"Settings click", [](auto& n) { return Synth::MakeClip(n, Synth::Click(1100, 0.06f), 0.5f); }},
+        {"Play", Made(Synth::Arpeggio, 0.5f)},
+        {"Type", Made(Synth::Tick, 0.3f)},
         {"Star", Made(Synth::Chime, 0.7f)},
         {"Truck select", Made(Synth::TwoTone, 0.7f)},
         {"Cash", Made(Synth::Coins, 0.7f)},
         {"Horn 1",
          [](auto& n) {
-             return Synth::MakeClip(n, Synth::Horn({185, 233}, 1.0f), 0.8f);
+             return Synth::MakeClip(n, Synth::Horn({185, 233}, 1.0f), 0.5f);
          }},
         {"Horn 2",
          [](auto& n) {
-             return Synth::MakeClip(n, Synth::Horn({277, 349, 415}, 1.2f), 0.8f);
+             return Synth::MakeClip(n, Synth::Horn({277, 349, 415}, 1.2f), 0.5f);
          }},
-        {"Engine", Made(Synth::DieselIdle, 0.6f)},
+        {"Engine", Made(Synth::DieselIdle, 0.8f)},
         {"Radio 1", Song(radio1, 0.6f)},
         {"Radio 2",
          Song({100, 62, Synth::Pentatonic(), {0, 3, 1, 2}, 8, 23, Wave::Triangle, true, false, 0.6f}, 0.6f)},

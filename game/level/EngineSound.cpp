@@ -31,6 +31,7 @@ void EngineSound::LateUpdate() {
         source = gameObject().AddComponent<engine::AudioSource>();
         source->clip = engine::AudioClip::Silent("Engine", 1);
         source->loop = true;
+        source->bus = engine::AudioBus::Engine;
         source_ = source;
     }
     source->volume = truck->engineSoundVolume();

@@ -36,6 +36,7 @@ AudioControlls* BuildSoundPlayer(World& w) {
     sounds->settingsClickClip = Source(soundPlayer, "Settings click", 0.1f);
     sounds->starClip = Source(soundPlayer, "Star", 0.5f);
     sounds->truckselectbtn = Source(soundPlayer, "Truck select", 0.1f);
+    sounds->typeClip = Source(soundPlayer, "Type", 0.03f);
     sounds->HornClip = {Clip("Horn 1", 0.6f), Clip("Horn 2", 0.8f)};
     sounds->radioClips = {Clip("Radio 1", 2), Clip("Radio 2", 2), Clip("Radio 3", 2)};
     return sounds;

@@ -136,13 +136,14 @@ void BuildGamePlay(World& w, const GamePlayContent& content) {
 
     GameObject* music = w.CreateObject("BackGroundMusic");
     auto* track = Source(music, "Highway", 5, true);
+    track->bus = engine::AudioBus::Music;
     track->playOnAwake = true;
     auto* chooser = music->AddComponent<GamePlayMusic>();
     chooser->BackGroundMusic = {track->clip};
     chooser->audiosource = track;
     gm->backGroundMusic = music;
     GameObject* radio = w.CreateObject("RadioMusic");
-    Source(radio, "Radio music", 5, true);
+    Source(radio, "Radio music", 5, true)->bus = engine::AudioBus::Music;
     gm->radioMusic = radio;
 }
 

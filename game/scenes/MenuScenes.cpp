@@ -57,6 +57,11 @@ AudioControlls* SoundPlayer(World& w) {
     sounds->clickClip = Source(o, "Click", 0.1f);
     sounds->settingsClickClip = Source(o, "Settings click", 0.1f);
     sounds->truckselectbtn = Source(o, "Truck select", 0.1f);
+    // from the menu's first frame; the next menu's player takes the same track up where it is
+    auto* music = Source(w.CreateObject("MenuMusic"), "Menu music", 5);
+    music->loop = true;
+    music->bus = engine::AudioBus::Music;
+    music->playOnAwake = true;
     return sounds;
 }
 

@@ -7,6 +7,7 @@
 #include "game/ads/AdsObject.h"
 #include "game/ads/AdsOverlay.h"
 #include "game/common/SceneNames.h"
+#include "game/common/SoundSettings.h"
 #include "game/common/Sounds.h"
 #include "game/common/WidgetKit.h"
 #include "game/menus/MenuKeys.h"
@@ -57,6 +58,7 @@ std::function<void(World&)> Checked(std::function<void(World&)> build) {
 
 void SetUpWorld(World& world, bool /*headless*/) {
     RegisterSounds(world);
+    ApplySoundSettings(world);
     world.RegisterScene({scenes::kBoot, Checked(BuildBoot)});
     world.RegisterScene({scenes::kSplash, Checked(BuildSplash)});
     world.RegisterScene({scenes::kMainMenu, Checked([](World& w) {

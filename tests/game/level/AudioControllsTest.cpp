@@ -66,6 +66,20 @@ TEST(SoundPlayer, EachOperationStartsItsOwnSource) {
     }
 }
 
+TEST(SoundPlayer, TheTypewriterTicksOnItsOwnSourceAndCutsThePlaySoundOff) {
+    SoundPlayer p;
+    AudioSource* tick = p.sounds->gameObject().AddComponent<AudioSource>();
+    p.sounds->typeClip = tick;
+    p.t.Frame();
+    p.sounds->playClip->clip = engine::AudioClip::Silent("Play", 1);
+    p.sounds->PlayBtnSound();
+    ASSERT_TRUE(p.sounds->playClip->isPlaying());
+    p.sounds->PlayTypeSound();
+    EXPECT_EQ(tick->playCount(), 1);
+    EXPECT_FALSE(p.sounds->playClip->isPlaying());
+    EXPECT_EQ(p.sounds->playClip->playCount(), 1);
+}
+
 TEST(SoundPlayer, HornAndRadioShareTheFirstSourceSoTheHornCutsTheRadioOff) {
     SoundPlayer p;
     p.t.Frame();
@@ -74,9 +88,11 @@ TEST(SoundPlayer, HornAndRadioShareTheFirstSourceSoTheHornCutsTheRadioOff) {
     p.sounds->radioSound();
     EXPECT_TRUE(p.first->isPlaying());
     EXPECT_EQ(p.first->clip->name.rfind("Radio", 0), 0u);
+    EXPECT_EQ(p.first->bus, engine::AudioBus::Music);  // the radio is music to the player's settings
     p.sounds->hornSoundplay();
     EXPECT_EQ(p.first->clip, p.sounds->HornClip[0]);
     EXPECT_TRUE(p.first->isPlaying());
+    EXPECT_EQ(p.first->bus, engine::AudioBus::Effects);
     p.sounds->hornSoundstop();
     p.t.Frame();
     EXPECT_FALSE(p.first->isPlaying());  // the radio does not come back

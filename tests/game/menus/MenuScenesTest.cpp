@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixer.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/Widgets.h"
+#include "game/common/SceneNames.h"
 #include "game/common/WidgetKit.h"
 #include "game/menus/LevelsSelection.h"
 #include "game/menus/MainMenuCameraController.h"
@@ -293,6 +297,55 @@ TEST(MenuScenes, NoSceneNamesAnUnknownSprite) {
         t.Frame();
         EXPECT_EQ(engine::UnknownSprites(t.world()), std::vector<std::string>{}) << t->activeScene().name;
     }
+}
+
+// Each menu plays its music from its first frame, through the music bus, at the saved volume
+// that the game read as it started.
+TEST(MenuScenes, EveryMenuPlaysItsMusicFromItsFirstFrame) {
+    engine::testing::TestWorld t;
+    engine::Prefs().SetInt(game::keys::MusicVolume, 50);
+    game::SetUpWorld(t.world(), true);
+    EXPECT_FLOAT_EQ(engine::Audio().bus(engine::AudioBus::Music), 0.25f);
+    for (const char* scene :
+         {game::scenes::kMainMenu, game::scenes::kTruckSelection, game::scenes::kLevelsSelection}) {
+        t->LoadSceneNow(t->SceneIndex(scene));
+        t.Frame();
+        engine::GameObject* music = t->FindObject("MenuMusic");
+        ASSERT_TRUE(music) << scene;
+        auto* source = music->GetComponent<engine::AudioSource>();
+        ASSERT_TRUE(source && source->clip) << scene;
+        EXPECT_EQ(source->clip->name, "Menu music") << scene;
+        EXPECT_EQ(source->bus, engine::AudioBus::Music) << scene;
+        EXPECT_TRUE(source->loop) << scene;
+        EXPECT_TRUE(source->isPlaying()) << scene;
+    }
+}
+
+// Through the menus the one track goes on; the level's music comes in over it as it fades.
+TEST(MenuScenes, TheMenusCarryTheirTrackOnAndTheLevelsMusicCrossesOverIt) {
+    engine::testing::TestWorld t;
+    game::SetUpWorld(t.world(), true);
+    auto mixer = std::make_shared<engine::SoftMixer>();
+    mixer->clipFor = [](const engine::ClipRef& c) { return engine::Synth::Clip(c->name); };
+    engine::Audio().mixer = mixer;
+    std::vector<float> out(2 * 4410);
+    const struct {
+        const char* scene;
+        size_t music;  // voices on the music bus after its first frame
+    } steps[] = {
+        {game::scenes::kMainMenu, 1},
+        {game::scenes::kTruckSelection, 1},
+        {game::scenes::kLevelsSelection, 1},
+        {game::scenes::kGamePlay, 2},
+    };
+    for (const auto& step : steps) {
+        t->LoadSceneNow(t->SceneIndex(step.scene));
+        t.Frame();
+        mixer->Mix(out.data(), 4410);
+        EXPECT_EQ(mixer->voiceCount(engine::AudioBus::Music), step.music) << step.scene;
+    }
+    for (int i = 0; i < 10; ++i) mixer->Mix(out.data(), 4410);  // the fade's second
+    EXPECT_EQ(mixer->voiceCount(engine::AudioBus::Music), 1u);
 }
 
 TEST(MenuScenes, TheMainMenuLeavesTheDailyRewardPanelToItsFillerAndOpensItOnClick) {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/vehicle/ChaseCamera.h"
+#include "game/common/AudioControlls.h"
 #include "game/level/LevelRoad.h"
 #include "game/level/PlayerTrigger.h"
 #include "tests/game/scenes/GamePlayFixture.h"
@@ -36,6 +38,36 @@ TEST(GamePlayScene, EveryFieldOfTheLevelControllerIsWired) {
     EXPECT_GT(gm->levelCompleteTime, 0);
     EXPECT_GT(gm->levelFailedTime, 0);
     EXPECT_TRUE(gm->truckCamera->GetComponent<engine::ChaseCamera>());
+}
+
+// Each sound on the bus whose volume the player sets for it; the typewriter on its quiet tick.
+TEST(GamePlayScene, EverySoundPlaysOnItsBus) {
+    using engine::AudioBus;
+    GamePlay p(1);
+    p.Start();
+    p.t.Frame();
+    auto* sounds = game::AudioControlls::instance.get();
+    ASSERT_TRUE(sounds && sounds->typeClip);
+    EXPECT_EQ(sounds->typeClip->clip->name, "Type");
+    const struct {
+        const char* object;
+        AudioBus bus;
+        bool playing;
+    } cases[] = {
+        {"BackGroundMusic", AudioBus::Music, true},
+        {"RadioMusic", AudioBus::Music, false},
+        {"EngineSound", AudioBus::Engine, true},
+    };
+    for (const auto& c : cases) {
+        GameObject* o = p.Find(c.object);
+        ASSERT_TRUE(o) << c.object;
+        auto* source = o->GetComponent<engine::AudioSource>();
+        ASSERT_TRUE(source) << c.object;
+        EXPECT_EQ(source->bus, c.bus) << c.object;
+        EXPECT_EQ(source->isPlaying(), c.playing) << c.object;
+    }
+    for (const auto& source : {sounds->clickClip, sounds->playClip, sounds->starClip, sounds->typeClip})
+        EXPECT_EQ(source->bus, AudioBus::Effects) << source->clip->name;
 }
 
 class LevelsOfTheScene : public ::testing::TestWithParam<int> {};
