@@ -273,7 +273,9 @@ TEST(MenuScenes, LevelButtonsShowTheirNamesGreyWhenLockedAndStarsFromTheBestFini
         int lit = 0;
         for (int s = 1; s <= 3; ++s)
             lit += b.Find("Star " + n + "." + std::to_string(s))->GetComponent<engine::Image>()->color.a == 1;
-        if (!c.locked) EXPECT_EQ(lit, c.stars) << n;
+        if (!c.locked) {
+            EXPECT_EQ(lit, c.stars) << n;
+        }
     }
 }
 
