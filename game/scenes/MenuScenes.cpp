@@ -21,6 +21,7 @@
 #include "game/menus/MainMenuCameraController.h"
 #include "game/menus/MainMenue.h"
 #include "game/menus/MenuKeys.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/TruckInfoScript.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
@@ -222,6 +223,14 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     menu->dailyRewardsPanel = dailyPanel;
     ShowOnClick(rewards, dailyPanel);
     if (dailyRewards) dailyRewards(w, dailyPanel);
+
+    SettingsPanel* settings = BuildSettingsPanel(w, canvas, keys);
+    kit::Button(w, canvas,
+                {.name = "SettingsButton",
+                 .label = "Settings",
+                 .at = {kLeft, {40, -260}, {420, 100}},
+                 .target = settings,
+                 .method = "Open"});
 
     GameObject* exit = Dialog(w, canvas, "ExitDialogue", "Do you want to quit?");
     GameObject* exitBox = exit->GetChild(0);

@@ -62,8 +62,8 @@ TEST(CommandLine, HelpTellsRangesControlsExamplesAndTheSavesInPlainWords) {
           "--fps N                   Frames per second a window aims at, 10 to 480",
           "--seconds SECONDS         Stop after this many seconds of game time, 0 to 10000000", "--pace PACE",
           "--verbose", "--version", "--log FILE", "needs\n                            --autoplay",
-          "Arrows or WASD            drive", "C                         camera view",
-          "Backspace                 put the truck back on the road", "Gamepad", "Start pauses",
+          "W or Up                   drive", "C                         camera view",
+          "Backspace                 put the truck back on the road", "Gamepad Start             pause",
           "  roadhaul\n", "  roadhaul --headless --script level.scn\n", "  roadhaul --headless --autoplay",
           "$XDG_DATA_HOME/roadhaul/progress.db", "roadhaul.log"})
         EXPECT_TRUE(Has(help, part)) << part << "\n" << help;
