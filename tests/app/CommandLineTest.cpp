@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 
 #include "app/CommandLine.h"
+#include "engine/input/Controls.h"
 
 namespace {
 
@@ -121,3 +124,18 @@ TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
 }
 
 }  // namespace
+
+// The README's controls are the bindings' own description, as the help's are.
+TEST(CommandLine, TheReadmeTellsTheDefaultBindings) {
+    std::ifstream file(ROADHAUL_README);
+    ASSERT_TRUE(file) << ROADHAUL_README;
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- controls: engine::input::BindingsText -->\n", end = "<!-- end of controls -->";
+    const size_t from = readme.find(begin), to = readme.find(end);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+    const std::string block = readme.substr(from + begin.size(), to - from - begin.size());
+    const std::string want = "\n" + engine::input::BindingsText(engine::input::Bindings::Defaults()) + "\n";
+    EXPECT_EQ(block, want);
+    for (const auto& row : engine::input::DescribeBindings(engine::input::Bindings::Defaults()))
+        EXPECT_TRUE(Has(app::HelpText(), row.does)) << row.does;
+}
