@@ -224,13 +224,10 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     ShowOnClick(rewards, dailyPanel);
     if (dailyRewards) dailyRewards(w, dailyPanel);
 
-    SettingsPanel* settings = BuildSettingsPanel(w, canvas, keys);
-    kit::Button(w, canvas,
-                {.name = "SettingsButton",
-                 .label = "Settings",
-                 .at = {kLeft, {40, -260}, {420, 100}},
-                 .target = settings,
-                 .method = "Open"});
+    engine::Button* settingsButton = kit::Button(
+        w, canvas, {.name = "SettingsButton", .label = "Settings", .at = {kLeft, {40, -260}, {420, 100}}});
+    // the panel over the button that opens it
+    settingsButton->AddCall(BuildSettingsPanel(w, canvas, keys), "Open");
 
     GameObject* exit = Dialog(w, canvas, "ExitDialogue", "Do you want to quit?");
     GameObject* exitBox = exit->GetChild(0);

@@ -130,7 +130,8 @@ TEST(CommandLine, TheReadmeTellsTheDefaultBindings) {
     std::ifstream file(ROADHAUL_README);
     ASSERT_TRUE(file) << ROADHAUL_README;
     const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string begin = "<!-- controls: engine::input::BindingsText -->\n", end = "<!-- end of controls -->";
+    const std::string begin = "<!-- controls: engine::input::BindingsText -->\n",
+                      end = "<!-- end of controls -->";
     const size_t from = readme.find(begin), to = readme.find(end);
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
     const std::string block = readme.substr(from + begin.size(), to - from - begin.size());
