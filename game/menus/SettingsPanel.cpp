@@ -231,7 +231,7 @@ SettingsPanel* BuildSettingsPanel(engine::World& w, GameObject* canvas, MenuKeys
     s->fullscreen = choice(5, "Fullscreen", "FullscreenSwitch");
     s->steering = slider(6, "Steering", float(settings::kSteeringLeast), float(settings::kSteeringMost), 280);
     s->steeringValue = kit::Label(w, box, "SteeringValue", "100 %",
-                                  {topLeft, {40 + kColumn + 600, kRowTop + kRow + 10}, {140, 80}}, 40);
+                                  {topLeft, {40 + kColumn + 590, kRowTop + kRow + 10}, {180, 80}}, 40);
     s->camera = choice(7, "Camera", "CameraChoice");
     s->textSize = choice(8, "Text size", "TextSizeChoice");
     s->colours = choice(9, "Colours", "ColoursSwitch");
