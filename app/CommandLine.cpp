@@ -11,6 +11,7 @@
 
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
+#include "engine/input/Controls.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace app {
@@ -188,23 +189,13 @@ std::vector<Row> Rows() {
     return rows;
 }
 
-struct Control {
-    const char* keys;
-    const char* does;
-};
-
-const Control kControls[] = {
-    {"Arrows or WASD", "drive"},
-    {"Space", "handbrake"},
-    {"H", "horn"},
-    {"R", "radio"},
-    {"C", "camera view"},
-    {"Backspace", "put the truck back on the road"},
-    {"P or Escape", "pause"},
-    {"F11", "fullscreen on and off"},
-    {"Gamepad", "the left stick steers, the triggers are throttle and brake, A the handbrake, Start pauses"},
-    {"Mouse or touch", "the on-screen pedals and arrows"},
-};
+// The keys and buttons as the bindings have them (the README's list is the same), and the pointer.
+std::vector<engine::input::BindingRow> Controls() {
+    std::vector<engine::input::BindingRow> rows =
+        engine::input::DescribeBindings(engine::input::Bindings::Defaults());
+    rows.push_back({"Mouse or touch", "the on-screen pedals and arrows"});
+    return rows;
+}
 
 struct Example {
     const char* command;
@@ -282,7 +273,7 @@ std::string HelpText() {
     out += "Options:\n";
     for (const Row& r : Rows()) out += Wrap(r.text, kText, kWidth, Column(r.names + " " + r.value, kText));
     out += "\nControls:\n";
-    for (const Control& c : kControls) out += Wrap(c.does, kText, kWidth, Column(c.keys, kText));
+    for (const auto& c : Controls()) out += Wrap(c.does, kText, kWidth, Column(c.keys, kText));
     out += "\nExamples:\n";
     for (const Example& e : kExamples)
         out += "  " + std::string(e.command) + "\n" + Wrap(e.does, 6, kWidth, "      ");
@@ -307,7 +298,7 @@ std::string ManPage() {
         out += "\n" + Roff(r.text) + "\n";
     }
     out += ".SH CONTROLS\n";
-    for (const Control& c : kControls) out += ".TP\n.B " + Roff(c.keys) + "\n" + Roff(c.does) + "\n";
+    for (const auto& c : Controls()) out += ".TP\n.B " + Roff(c.keys) + "\n" + Roff(c.does) + "\n";
     out += ".SH EXAMPLES\n";
     for (const Example& e : kExamples) out += ".TP\n.B " + Roff(e.command) + "\n" + Roff(e.does) + "\n";
     out += ".SH FILES\n" + Roff(kSaved) + "\n";

@@ -27,7 +27,9 @@ void PlayerInput::Forget(int id) {
 
 void PlayerInput::Publish(FrameInput input) {
     last_ = std::move(input);
+    ++published_;
     showPedals = false;
+    closeTaken = false;
     for (Round round : {Round::Commands, Round::Drive}) {
         // a listener may come or go while it hears (a pause switching panels): each is looked up afresh
         std::vector<int> ids;

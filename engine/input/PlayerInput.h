@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct FrameInput {
     std::vector<Command> commands;  // in the order they were pressed
     bool focusLost = false;
     DriveIntent drive;  // keys, gamepads and on-screen pedals together
+    // Every key and gamepad button first pressed, bound or not, for a screen that waits for one.
+    std::vector<Key> keysPressed;
+    std::vector<PadButton> buttonsPressed;
+    bool closeRequested = false;  // the window's close button
 };
 
 // The player's input on its way into the game (a service of the World). The window publishes
@@ -35,9 +40,17 @@ public:
 
     void Publish(FrameInput input);
     const FrameInput& last() const { return last_; }
+    // How many inputs have been published: a screen that waits for the next key tells the one
+    // that opened it from those after.
+    uint64_t published() const { return published_; }
 
     // Set by a driver while it hears the drive round: the on-screen pedals are wanted.
     bool showPedals = false;
+    // Set by whoever hears a close of the window and asks the player first; otherwise the
+    // window closes at once. Cleared as each frame's input is published.
+    bool closeTaken = false;
+    // What the keys and buttons do; the window reads them as it reads its events.
+    Bindings bindings = Bindings::Defaults();
 
 private:
     struct Entry {
@@ -48,6 +61,7 @@ private:
     std::vector<Entry> listeners_;
     int nextId_ = 1;
     FrameInput last_;
+    uint64_t published_ = 0;
 };
 
 }  // namespace engine::input

@@ -4,6 +4,7 @@
 #include <SDL_keycode.h>
 
 #include <algorithm>
+#include <string>
 
 namespace engine::input {
 
@@ -44,9 +45,21 @@ std::optional<Key> KeyFromSdl(int k) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Enter;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return Key::Ctrl;
         default:
-            return std::nullopt;
+            break;
     }
+    // the other letters and the digits, which only a rebinding gives a meaning
+    if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
+    if (k >= SDLK_a && k <= SDLK_z) return KeyNamed(std::string(1, char('A' + (k - SDLK_a))));
+    return std::nullopt;
 }
 
 std::optional<PadButton> PadButtonFromSdl(int b) {

@@ -89,7 +89,8 @@ struct UiRenderer::Impl {
 
     void KeepFontsSharp() {
         density = PixelDensity(window);
-        const float scale = layout->scale() * density;
+        // baked for the player's text size, which most texts are drawn at
+        const float scale = layout->scale() * std::max(layout->textScale, 1.0f) * density;
         if (std::fabs(scale - fonts->scale()) <= fonts->scale() * 1e-3f) {
             pendingFrames = 0;
             return;
@@ -301,7 +302,12 @@ struct UiRenderer::Impl {
             }
             if (auto* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled())
                 DrawSlider(*s, r, scale, alpha);
-            if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled()) DrawText(*t, r, scale, alpha);
+            if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled()) {
+                // the player's text size, as the layout works it out
+                const float designed = float(t->fontSize) * scale;
+                const float grown = ui::TextPixels(*layout, float(t->fontSize), own);
+                DrawText(*t, r, designed > 0 ? scale * grown / designed : scale, alpha);
+            }
         }
         for (const auto& ch : o.children()) DrawObject(*ch, inner, alpha);
         if (focused && o.GetComponent<Button>() == focused)

@@ -13,6 +13,7 @@
 #include "engine/input/SdlMapping.h"
 #include "engine/render/Png.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Display.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
 
@@ -162,6 +163,11 @@ bool GameWindow::OverlayTakes(World& world, std::optional<input::Command> menu) 
 GameWindow::Events GameWindow::Poll(World& world) {
     Events out;
     input::FrameInput in;
+    controls_.SetBindings(input::PlayerInput::Of(world).bindings);
+    if (auto& display = ui::DisplaySettings::Of(world); display.fullscreenWanted) {
+        if (*display.fullscreenWanted != fullscreen()) ToggleFullscreen();
+        display.fullscreenWanted.reset();
+    }
     SDL_Event e;
     auto command = [&](std::optional<input::Command> c) {
         if (!c) return;
@@ -173,7 +179,8 @@ GameWindow::Events GameWindow::Poll(World& world) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
-                out.quit = true;
+                // the game may ask first (a level being played); see below
+                in.closeRequested = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -186,7 +193,8 @@ GameWindow::Events GameWindow::Poll(World& world) {
             case SDL_KEYDOWN:
                 if (auto k = input::KeyFromSdl(e.key.keysym.sym)) {
                     const bool repeat = e.key.repeat != 0;
-                    const auto menu = repeat ? std::nullopt : input::MenuCommand(*k);
+                    const auto menu = repeat ? std::nullopt : input::MenuCommand(*k, controls_.bindings());
+                    if (!repeat) in.keysPressed.push_back(*k);
                     const auto press = controls_.KeyDown(*k, repeat);
                     if (OverlayTakes(world, menu)) break;
                     command(press);
@@ -218,7 +226,8 @@ GameWindow::Events GameWindow::Poll(World& world) {
             case SDL_CONTROLLERBUTTONDOWN:
                 if (auto b = input::PadButtonFromSdl(e.cbutton.button)) {
                     const auto press = controls_.ButtonDown(e.cbutton.which, *b);
-                    const auto menu = input::MenuCommand(*b);
+                    const auto menu = input::MenuCommand(*b, controls_.bindings());
+                    in.buttonsPressed.push_back(*b);
                     if (OverlayTakes(world, menu)) break;
                     command(press);
                     command(menu);
@@ -245,8 +254,10 @@ GameWindow::Events GameWindow::Poll(World& world) {
     UpdatePedals(world);
     in.drive = controls_.Drive();
     input::PlayerInput& player = input::PlayerInput::Of(world);
+    const bool close = in.closeRequested;
     player.Publish(std::move(in));
     pedals_.visible = player.showPedals;
+    out.quit = close && !player.closeTaken;
     return out;
 }
 

@@ -105,6 +105,12 @@ Rect PlaceIn(const Placement& parent, const Anchoring& a) {
     return r;
 }
 
+float TextPixels(const UiLayout& layout, float fontSize, const Placement& own) {
+    const float designed = fontSize * own.scale;
+    const float grown = designed * std::max(layout.textScale, 1.0f);
+    return std::max(designed, std::min(grown, own.rect.h));
+}
+
 Placement Place(const UiLayout& layout, const Placement& parent, const RectTransform& rt) {
     const Anchoring a = Anchoring::Of(rt);
     Rect r = PlaceIn(parent, a);
@@ -200,7 +206,7 @@ void Walk(const UiLayout& layout, GameObject& o, const Placement& frame, float a
         } else if (text && !text->text.empty() && text->color.a * alpha > kUnseen) {
             w.kind = "text";
             w.text = text->text;
-            w.textPixels = float(text->fontSize) * own.scale;
+            w.textPixels = TextPixels(layout, float(text->fontSize), own);
         } else if (auto* raw = o.GetComponent<RawImage>(); raw && raw->isActiveAndEnabled()) {
             w.kind = "image";
         } else if (auto* img = o.GetComponent<Image>();

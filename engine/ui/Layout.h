@@ -65,6 +65,8 @@ public:
     // The banner ad's rectangle in window units while one is up: nothing interactive and no title
     // may lie under it. Set by the layer that shows the banner.
     std::optional<Rect> banner;
+    // The player's text size (1, 1.25, 1.5): every text grows by it as far as its box is high.
+    float textScale = 1;
 
     // The World's, made on first use at the reference size.
     static UiLayout& Of(World& world);
@@ -88,6 +90,11 @@ Placement Place(const UiLayout& layout, const Placement& parent, const RectTrans
 // Where the children of `rt`, placed at `own`, are laid out: at `own`, or, for a widget that fits
 // what it holds inside the canvas, shrunk and moved so that they fit.
 Placement ChildFrame(const UiLayout& layout, const RectTransform& rt, const Placement& own);
+
+// The window pixels a text of `fontSize` reference units is drawn at in its box placed at `own`:
+// the player's text size grows it until it fills the box's height, never below its own size, so
+// that what is laid out stays where it was.
+float TextPixels(const UiLayout& layout, float fontSize, const Placement& own);
 
 // A widget's rectangle in window units from the top left, as it is drawn and clicked, with the
 // scale of what it shows.

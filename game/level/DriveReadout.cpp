@@ -8,6 +8,7 @@
 #include "engine/vehicle/TruckController.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelRoad.h"
+#include "game/menus/Settings.h"
 
 namespace game {
 
@@ -41,10 +42,16 @@ std::string DistanceText(float metres, std::string_view decimalSeparator) {
     return std::to_string(tenths / 10) + std::string(decimalSeparator) + std::to_string(tenths % 10) + " km";
 }
 
-engine::Vec4 FuelColour(float fuel) {
-    if (fuel < kRedFuel) return kFuelRed;
-    if (fuel < kAmberFuel) return kFuelAmber;
-    return kFuelGreen;
+engine::Vec4 FuelColour(float fuel, bool colourBlind) {
+    static const engine::Vec4 kSafeHigh{0, 0.45f, 0.7f, 1}, kSafeLow{0.94f, 0.89f, 0.26f, 1},
+        kSafeEmpty{0.84f, 0.37f, 0, 1};
+    if (fuel < kRedFuel) return colourBlind ? kSafeEmpty : kFuelRed;
+    if (fuel < kAmberFuel) return colourBlind ? kSafeLow : kFuelAmber;
+    return colourBlind ? kSafeHigh : kFuelGreen;
+}
+
+bool FuelMarkShown(float fuel, bool colourBlind) {
+    return colourBlind && fuel < kAmberFuel;
 }
 
 std::string GetReadyText(double secondsLeft) {
@@ -73,7 +80,15 @@ void DriveReadout::LateUpdate() {
         count->text = left && !over ? GetReadyText(*left) : "";
         count->gameObject().SetActive(!count->text.empty());
     }
-    if (auto* fuel = gm->fuelConsumption.get()) fuel->fillColor = FuelColour(fuel->value());
+    if (auto* fuel = gm->fuelConsumption.get()) {
+        const bool safe = settings::ColourBlind();
+        fuel->fillColor = FuelColour(fuel->value(), safe);
+        if (engine::Image* mark = fuelMark.get()) {
+            const bool shown = FuelMarkShown(fuel->value(), safe);
+            if (mark->gameObject().activeSelf() != shown) mark->gameObject().SetActive(shown);
+            mark->color = fuel->fillColor;
+        }
+    }
     if (gm->gamePlayPanel && gm->gamePlayPanel->activeInHierarchy()) ShowDrive();
 }
 

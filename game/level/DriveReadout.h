@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::Slider> roadProgress;
     engine::Ref<engine::Image> finishArrow;
     engine::Ref<engine::Text> getReady;
+    // Beside the fuel gauge with the colour-blind-safe colours: a shape that says the fuel is low.
+    engine::Ref<engine::Image> fuelMark;
 
     // After the level controller's step, which burns the fuel.
     void LateUpdate() override;
@@ -39,8 +41,11 @@ std::string SpeedText(float kmh);
 std::string GearText(int gear, float speedKmh, float throttle);
 // "850 m" (whole metres under 100, tens under 1 km), "1.2 km".
 std::string DistanceText(float metres, std::string_view decimalSeparator = ".");
-// The fuel gauge's fill: green, amber under 50, red under 20.
-engine::Vec4 FuelColour(float fuel);
+// The fuel gauge's fill: green, amber under 50, red under 20; with the colour-blind-safe palette,
+// blue, yellow and vermilion, told apart by their lightness too.
+engine::Vec4 FuelColour(float fuel, bool colourBlind = false);
+// Whether the fuel gauge's low mark shows.
+bool FuelMarkShown(float fuel, bool colourBlind);
 // "3", "2", "1" in the last three seconds before the drive, "GO!" for a moment as it starts,
 // nothing otherwise.
 std::string GetReadyText(double secondsLeft);

@@ -7,6 +7,8 @@
 #include "game/common/AudioControlls.h"
 #include "game/level/GameManager.h"
 #include "game/level/TruckRecovery.h"
+#include "game/menus/LeaveQuestion.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
@@ -58,7 +60,8 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
         AudioControlls* sounds = AudioControlls::instance.get();
         switch (c) {
             case Command::Pause:
-                if (adUp) break;
+                // the settings and the leave question take Escape while they are up
+                if (adUp || SettingsPanel::Holding(world()) || LeaveQuestion::Holding(world())) break;
                 if (gm->isGamePaused)
                     gm->ResumeButton();
                 else

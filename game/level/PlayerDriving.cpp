@@ -9,6 +9,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/vehicle/TruckController.h"
 #include "game/level/GameManager.h"
+#include "game/menus/Settings.h"
 
 namespace game {
 
@@ -49,8 +50,8 @@ void PlayerDriving::Drive(engine::input::PlayerInput& input, const engine::input
         // a stick let go is back at the centre at once: only keys ease
         const float from = stickSteered_ ? 0 : steer_;
         const float top = std::max(truck->topSpeedKmh, 1.0f) / 3.6f;
-        intent.steer =
-            engine::input::KeySteering(from, intent.steer, std::fabs(speed) / top, engine::Time::deltaTime());
+        intent.steer = engine::input::KeySteering(from, intent.steer, std::fabs(speed) / top,
+                                                  engine::Time::deltaTime(), settings::SteeringRate());
     }
     steer_ = intent.steer;
     stickSteered_ = intent.steerAnalogue;

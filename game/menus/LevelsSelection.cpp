@@ -10,6 +10,7 @@
 #include "game/common/LoadingRoutine.h"
 #include "game/common/ScreenHelpers.h"
 #include "game/common/WidgetKit.h"
+#include "game/menus/Settings.h"
 #include "game/progress/Counters.h"
 #include "game/progress/ProgressKeys.h"
 
@@ -51,17 +52,21 @@ int LevelsSelection::StarsOf(int level) const {
     return StarsFor(engine::Prefs().GetInt(key), badges[static_cast<size_t>(level - 1)].starTimes);
 }
 
+engine::Vec4 LockedLevelColour(bool colourBlind) {
+    // darker still, so that it differs from an open level by its lightness, not only its hue
+    return colourBlind ? engine::Vec4{0.2f, 0.24f, 0.34f, 1} : engine::Vec4{0.42f, 0.43f, 0.46f, 1};
+}
+
 // A locked level is greyed under its lock and shows no stars.
 void LevelsSelection::ShowProgress() {
-    static const engine::Vec4 kEarned{1, 0.97f, 0.6f, 1}, kMissing{0, 0, 0, 0.3f},
-        kLockedColour{0.42f, 0.43f, 0.46f, 1};
+    static const engine::Vec4 kEarned{1, 0.97f, 0.6f, 1}, kMissing{0, 0, 0, 0.3f};
     for (size_t i = 0; i < levelButton.size(); ++i) {
         engine::Button* button = levelButton[i].get();
         if (!button) continue;
         engine::GameObject& o = button->gameObject();
         const bool locked = o.childCount() > 1 && o.GetChild(1)->activeSelf();
         if (auto* face = o.GetComponent<engine::Image>())
-            face->color = locked ? kLockedColour : kit::kButtonColour;
+            face->color = locked ? LockedLevelColour(settings::ColourBlind()) : kit::kButtonColour;
         if (i >= badges.size()) continue;
         const LevelBadge& badge = badges[i];
         SetActive(badge.starRow, !locked);

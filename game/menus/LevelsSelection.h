@@ -61,4 +61,7 @@ private:
     engine::Routine WaitForLoading();
 };
 
+// A locked level's face, under its lock mark; the colour-blind-safe one differs by lightness.
+engine::Vec4 LockedLevelColour(bool colourBlind);
+
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/Widgets.h"
+#include "game/menus/ControlsPage.h"
 
 namespace game {
 
@@ -57,6 +58,8 @@ std::vector<engine::Button*> MenuKeys::Reachable() {
 
 void MenuKeys::Hear(Command command) {
     if (!engine::input::IsMenuCommand(command)) return;
+    // the controls page takes the next key as a binding
+    if (ControlsPage::Capturing(world())) return;
     if (command == Command::MenuBack) {
         if (backKey) Back();
         return;

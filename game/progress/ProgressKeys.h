@@ -24,6 +24,15 @@ inline constexpr std::string_view MasterVolume = "Settings.MasterVolume";
 inline constexpr std::string_view MusicVolume = "Settings.MusicVolume";
 inline constexpr std::string_view EffectsVolume = "Settings.EffectsVolume";
 inline constexpr std::string_view Mute = "Settings.Mute";
+inline constexpr std::string_view Quality = "Settings.Quality";          // int, 0 low, 1 medium, 2 high
+inline constexpr std::string_view Fullscreen = "Settings.Fullscreen";    // int, 1 = desktop fullscreen
+inline constexpr std::string_view Steering = "Settings.Steering";        // int, key steering rate, 50..150 %
+inline constexpr std::string_view TextSize = "Settings.TextSize";        // int, 100, 125 or 150 %
+inline constexpr std::string_view ColourBlind = "Settings.ColourBlind";  // int, 1 = colour-blind-safe colours
+// + an action's name ("Drive"): string, its keys' names space-separated ("W Up")
+inline constexpr std::string_view KeyBindingPrefix = "Settings.Key.";
+// + an action's name: string, its gamepad buttons' names comma-separated, empty for none
+inline constexpr std::string_view PadBindingPrefix = "Settings.Pad.";
 
 // "Velmora" followed by the garage index in decimal: TruckKey(0) == "Velmora0".
 std::string TruckKey(int index);

@@ -7,8 +7,10 @@
 #include "game/level/RefuelPanel.h"
 #include "game/level/TruckRecovery.h"
 #include "game/level/TypeWriterTextEffects.h"
+#include "game/menus/LeaveQuestion.h"
 #include "game/menus/MenuKeys.h"
 #include "game/menus/OnEnableDisableEventHandler.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/scenes/GamePlayParts.h"
 
 namespace game::gameplay {
@@ -101,6 +103,8 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
     readout->roadProgress->fillColor = {0.35f, 0.7f, 1, 1};
     readout->finishArrow = kit::Picture(w, readouts, "FinishArrow", "up", {topLeft, {320, 70}, {80, 80}});
     readout->finishArrow->color = {1, 0.85f, 0.2f, 1};
+    readout->fuelMark = kit::Picture(w, readouts, "FuelLowMark", "fuel", {topLeft, {190, 10}, {50, 50}});
+    readout->fuelMark->gameObject().SetActive(false);
     // the speed and the gear at the bottom, between the steering buttons and the pedals
     GameObject* dial = kit::Fill(w, driving, "SpeedPanel", {bottom, {0, -40}, {460, 130}}, kReadoutBack);
     dial->GetComponent<engine::Image>()->raycastTarget = false;
@@ -176,6 +180,13 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .target = gm,
                  .method = "HomeButton"});
     gm->pausePanel = pause;
+    SettingsPanel* settings = BuildSettingsPanel(w, canvas, keys);
+    kit::Button(w, pause,
+                {.name = "PauseSettingsButton",
+                 .label = "Settings",
+                 .at = {centre, {0, 220}, {360, 120}},
+                 .target = settings,
+                 .method = "Open"});
 
     GameObject* completed =
         kit::FitInCanvas(kit::Panel(w, canvas, "LevelCompletePanel", {0, 0.2f, 0, 0.8f}, false));
@@ -226,6 +237,31 @@ GameObject* BuildInterface(World& w, GameManager* gm, AudioControlls* sounds) {
                  .target = gm,
                  .method = "HomeButton"});
     gm->levelFailedPanel = failed;
+
+    // closing the window asks first, over whatever is up, the level paused meanwhile
+    GameObject* leave = kit::FitInCanvas(kit::Panel(w, canvas, "LeaveDialogue", {0, 0, 0, 0.75f}, false));
+    GameObject* leaveBox =
+        kit::Fill(w, leave, "LeaveDialogue Box", {centre, {0, 0}, {900, 480}}, {0.15f, 0.17f, 0.22f, 1});
+    kit::Label(w, leaveBox, "LeaveDialogue Message",
+               "Leave the level? Your progress up to the last finish is saved.", {top, {0, 50}, {840, 200}},
+               48);
+    auto* question = canvas->AddComponent<LeaveQuestion>();
+    question->dialogue = leave;
+    question->keys = keys;
+    question->askTarget = gm;
+    question->askMethod = "PauseButton";
+    kit::Button(w, leaveBox,
+                {.name = "LeaveYesButton",
+                 .label = "Yes",
+                 .at = {bottom, {-180, -60}, {280, 110}},
+                 .target = question,
+                 .method = "YesButton"});
+    kit::Button(w, leaveBox,
+                {.name = "LeaveNoButton",
+                 .label = "No",
+                 .at = {bottom, {180, -60}, {280, 110}},
+                 .target = question,
+                 .method = "NoButton"});
 
     GameObject* loading = kit::Panel(w, canvas, "LoadingPanel", {0.05f, 0.05f, 0.08f, 1}, false);
     kit::Label(w, loading, "LoadingTitle", "LOADING", {centre, {0, -80}, {600, 90}}, 56);

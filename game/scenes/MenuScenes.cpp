@@ -21,6 +21,7 @@
 #include "game/menus/MainMenuCameraController.h"
 #include "game/menus/MainMenue.h"
 #include "game/menus/MenuKeys.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/TruckInfoScript.h"
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
@@ -227,6 +228,11 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
     menu->dailyRewardsPanel = dailyPanel;
     ShowOnClick(rewards, dailyPanel);
     if (dailyRewards) dailyRewards(w, dailyPanel);
+
+    engine::Button* settingsButton = kit::Button(
+        w, canvas, {.name = "SettingsButton", .label = "Settings", .at = {kLeft, {40, -260}, {420, 100}}});
+    // the panel over the button that opens it
+    settingsButton->AddCall(BuildSettingsPanel(w, canvas, keys), "Open");
 
     GameObject* exit = Dialog(w, canvas, "ExitDialogue", "Do you want to quit?");
     GameObject* exitBox = exit->GetChild(0);

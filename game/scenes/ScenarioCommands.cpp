@@ -8,11 +8,13 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/testing/Scenario.h"
 #include "engine/ui/Overlay.h"
+#include "engine/ui/Widgets.h"
 #include "engine/vehicle/TruckController.h"
 #include "game/level/GameManager.h"
 #include "game/level/LevelKeys.h"
 #include "game/level/LevelRoad.h"
 #include "game/level/TruckRecovery.h"
+#include "game/menus/LeaveQuestion.h"
 
 namespace game {
 
@@ -35,16 +37,18 @@ void ExpectWithin(engine::testing::ScenarioStep& s, const std::string& what, flo
 void PressKey(engine::testing::ScenarioStep& s) {
     namespace input = engine::input;
     const input::Key key = *input::KeyNamed(s.args[0]);
-    input::ControlState tap;
+    input::PlayerInput& player = input::PlayerInput::Of(s.world);
+    input::ControlState tap(player.bindings);
     const auto press = tap.KeyDown(key);
-    const auto menu = input::MenuCommand(key);
+    const auto menu = input::MenuCommand(key, player.bindings);
     const auto release = tap.KeyUp(key);
     if (menu && engine::OverlayLayers::Of(s.world).Describe(s.world).Key(*menu == input::Command::MenuBack))
         return;
     input::FrameInput frame;
+    frame.keysPressed.push_back(key);
     for (auto c : {press, menu, release})
         if (c && *c != input::Command::ToggleFullscreen) frame.commands.push_back(*c);
-    input::PlayerInput::Of(s.world).Publish(std::move(frame));
+    player.Publish(std::move(frame));
 }
 
 }  // namespace
@@ -119,6 +123,17 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                     "A, S, D, F11), found \"" +
                     a[0] + "\"";
          }});
+    commands.Add(
+        {.name = "set-slider",
+         .required = {ScenarioArg::Text(), ScenarioArg::Number()},
+         .run = [](ScenarioStep& s) {
+             engine::GameObject* o = s.world.FindObject(s.args[0]);
+             engine::Slider* slider = o ? o->GetComponent<engine::Slider>() : nullptr;
+             if (!slider || !engine::IsVisible(*o) || !slider->interactable || !slider->isActiveAndEnabled())
+                 return s.Fail("expected a visible, interactable slider \"" + s.args[0] + "\", found none");
+             slider->setValue(float(s.Number(1)));
+         }});
+    commands.Add({.name = "close-window", .run = [](ScenarioStep& s) { RequestClose(s.world); }});
 }
 
 }  // namespace game

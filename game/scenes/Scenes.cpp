@@ -11,6 +11,7 @@
 #include "game/common/Sounds.h"
 #include "game/common/WidgetKit.h"
 #include "game/menus/MenuKeys.h"
+#include "game/menus/Settings.h"
 #include "game/menus/SplashController.h"
 #include "game/rewards/RewardsPanel.h"
 #include "game/scenes/GamePlayScene.h"
@@ -58,8 +59,12 @@ std::function<void(World&)> Checked(std::function<void(World&)> build) {
 
 void SetUpWorld(World& world, bool /*headless*/) {
     RegisterSounds(world);
-    ApplySoundSettings(world);
-    world.RegisterScene({scenes::kBoot, Checked(BuildBoot)});
+    ApplySoundSettings(world);  // heard from the very first frame
+    // the saved settings, read as the game starts
+    world.RegisterScene({scenes::kBoot, Checked([](World& w) {
+                             settings::ApplyAll(w);
+                             BuildBoot(w);
+                         })});
     world.RegisterScene({scenes::kSplash, Checked(BuildSplash)});
     world.RegisterScene({scenes::kMainMenu, Checked([](World& w) {
                              BuildMainMenu(

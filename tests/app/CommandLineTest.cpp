@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 
 #include "app/CommandLine.h"
+#include "engine/input/Controls.h"
 
 namespace {
 
@@ -62,8 +65,8 @@ TEST(CommandLine, HelpTellsRangesControlsExamplesAndTheSavesInPlainWords) {
           "--fps N                   Frames per second a window aims at, 10 to 480",
           "--seconds SECONDS         Stop after this many seconds of game time, 0 to 10000000", "--pace PACE",
           "--verbose", "--version", "--log FILE", "needs\n                            --autoplay",
-          "Arrows or WASD            drive", "C                         camera view",
-          "Backspace                 put the truck back on the road", "Gamepad", "Start pauses",
+          "W or Up                   drive", "C                         camera view",
+          "Backspace                 put the truck back on the road", "Gamepad Start             pause",
           "  roadhaul\n", "  roadhaul --headless --script level.scn\n", "  roadhaul --headless --autoplay",
           "$XDG_DATA_HOME/roadhaul/progress.db", "roadhaul.log"})
         EXPECT_TRUE(Has(help, part)) << part << "\n" << help;
@@ -121,3 +124,19 @@ TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
 }
 
 }  // namespace
+
+// The README's controls are the bindings' own description, as the help's are.
+TEST(CommandLine, TheReadmeTellsTheDefaultBindings) {
+    std::ifstream file(ROADHAUL_README);
+    ASSERT_TRUE(file) << ROADHAUL_README;
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- controls: engine::input::BindingsText -->\n",
+                      end = "<!-- end of controls -->";
+    const size_t from = readme.find(begin), to = readme.find(end);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+    const std::string block = readme.substr(from + begin.size(), to - from - begin.size());
+    const std::string want = "\n" + engine::input::BindingsText(engine::input::Bindings::Defaults()) + "\n";
+    EXPECT_EQ(block, want);
+    for (const auto& row : engine::input::DescribeBindings(engine::input::Bindings::Defaults()))
+        EXPECT_TRUE(Has(app::HelpText(), row.does)) << row.does;
+}

@@ -273,7 +273,8 @@ TEST(SdlMapping, NamesTheBoundKeysButtonsAndAxes) {
         std::optional<Key> key;
     } keys[] = {{SDLK_w, Key::W},           {SDLK_UP, Key::Up},   {SDLK_SPACE, Key::Space},
                 {SDLK_ESCAPE, Key::Escape}, {SDLK_F11, Key::F11}, {SDLK_c, Key::C},
-                {SDLK_q, std::nullopt}};
+                {SDLK_q, Key::Q},           {SDLK_7, Key::Num7},  {SDLK_LSHIFT, Key::Shift},
+                {SDLK_F1, std::nullopt}};
     for (auto& k : keys) EXPECT_EQ(KeyFromSdl(k.sdl), k.key) << k.sdl;
     EXPECT_EQ(KeyFromSdl(SDLK_BACKSPACE), Key::Backspace);
     EXPECT_EQ(PadButtonFromSdl(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
@@ -287,6 +288,136 @@ TEST(SdlMapping, NamesTheBoundKeysButtonsAndAxes) {
     EXPECT_EQ(PadAxisFromSdl(SDL_CONTROLLER_AXIS_RIGHTY), std::nullopt);
     EXPECT_FLOAT_EQ(AxisValueFromSdl(32767), 1);
     EXPECT_FLOAT_EQ(AxisValueFromSdl(-32768), -1);
+}
+
+// A key given to an action comes first on it; one another action of the same kind had swaps with
+// the key it replaces; the menus' own keys and F11 stay where they are.
+TEST(Rebinding, TakesTheKeyAndSwapsWithTheActionThatHadIt) {
+    struct Case {
+        const char* what;
+        Action action;
+        Key key;
+        bool bound;
+        std::vector<Key> own;
+        Action other;
+        std::vector<Key> others;
+    };
+    const Case cases[] = {
+        {"a free key", Action::Horn, Key::G, true, {Key::G}, Action::Radio, {Key::R}},
+        {"a key of another action: swapped", Action::Horn, Key::R, true, {Key::R}, Action::Radio, {Key::H}},
+        {"its own second key comes first",
+         Action::Drive,
+         Key::Up,
+         true,
+         {Key::Up, Key::W},
+         Action::Brake,
+         {Key::S, Key::Down}},
+        {"the second key of another",
+         Action::Horn,
+         Key::Down,
+         true,
+         {Key::Down},
+         Action::Brake,
+         {Key::S, Key::H}},
+        {"the menus' back shares Escape with the pause",
+         Action::Back,
+         Key::Q,
+         true,
+         {Key::Q},
+         Action::Pause,
+         {Key::P, Key::Escape}},
+        {"a level action may take the menus' back key",
+         Action::Camera,
+         Key::Escape,
+         true,
+         {Key::Escape},
+         Action::Pause,
+         {Key::P, Key::C}},
+        {"F11 stays fullscreen", Action::Horn, Key::F11, false, {Key::H}, Action::Radio, {Key::R}},
+        {"the menus press with Enter",
+         Action::Back,
+         Key::Enter,
+         false,
+         {Key::Escape},
+         Action::Pause,
+         {Key::P, Key::Escape}},
+    };
+    for (const Case& c : cases) {
+        Bindings b = Bindings::Defaults();
+        EXPECT_EQ(b.BindKey(c.action, c.key), c.bound) << c.what;
+        EXPECT_EQ(b.KeysOf(c.action), c.own) << c.what;
+        EXPECT_EQ(b.KeysOf(c.other), c.others) << c.what;
+    }
+    Bindings pads = Bindings::Defaults();
+    EXPECT_EQ(pads.PadHolder(Action::Horn, PadButton::Y), Action::Radio);
+    EXPECT_EQ(pads.PadHolder(Action::Back, PadButton::Y), std::nullopt);  // the menus' own
+    ASSERT_TRUE(pads.BindPad(Action::Horn, PadButton::Y));
+    EXPECT_EQ(pads.PadsOf(Action::Horn), std::vector<PadButton>{PadButton::Y});
+    EXPECT_EQ(pads.PadsOf(Action::Radio), std::vector<PadButton>{PadButton::B});
+    EXPECT_FALSE(pads.BindPad(Action::Back, PadButton::A));
+}
+
+TEST(Rebinding, TheKeysAndButtonsDoWhatTheBindingsSay) {
+    Bindings b = Bindings::Defaults();
+    b.BindKey(Action::Horn, Key::G);
+    b.BindKey(Action::Drive, Key::I);
+    b.BindKey(Action::Back, Key::Q);
+    b.BindPad(Action::Camera, PadButton::RightShoulder);
+    ControlState s(b);
+    EXPECT_EQ(s.KeyDown(Key::G), Command::HornOn);
+    EXPECT_EQ(s.KeyUp(Key::G), Command::HornOff);
+    EXPECT_EQ(s.KeyDown(Key::H), std::nullopt);
+    s.KeyDown(Key::I);
+    EXPECT_FLOAT_EQ(s.Drive().forward, 1);
+    s.KeyUp(Key::I);
+    s.KeyDown(Key::W);
+    EXPECT_FLOAT_EQ(s.Drive().forward, 0);
+    EXPECT_EQ(s.ButtonDown(0, PadButton::RightShoulder), Command::CameraView);
+    EXPECT_EQ(s.ButtonDown(0, PadButton::X), std::nullopt);
+    EXPECT_EQ(MenuCommand(Key::Q, b), Command::MenuBack);
+    EXPECT_EQ(MenuCommand(Key::Escape, b), std::nullopt);
+    EXPECT_EQ(MenuCommand(Key::Up, b), Command::MenuUp);
+    EXPECT_EQ(s.KeyDown(Key::F11), Command::ToggleFullscreen);
+}
+
+TEST(Rebinding, SavedAsNamesAndReadBackOrLeftAtTheDefault) {
+    Bindings b = Bindings::Defaults();
+    EXPECT_EQ(b.KeysText(Action::Drive), "W Up");
+    EXPECT_EQ(b.PadsText(Action::Drive), "");
+    b.BindPad(Action::Drive, PadButton::DPadUp);
+    EXPECT_EQ(b.PadsText(Action::Drive), "D-pad up");
+    Bindings read = Bindings::Defaults();
+    for (const ActionInfo& a : Actions()) {
+        read.SetKeysText(a.action, b.KeysText(a.action));
+        read.SetPadsText(a.action, b.PadsText(a.action));
+    }
+    EXPECT_EQ(read, b);
+    for (const char* broken : {"", "W Nope", "F11"}) {
+        Bindings kept = Bindings::Defaults();
+        kept.SetKeysText(Action::Drive, broken);
+        EXPECT_EQ(kept.KeysOf(Action::Drive), Bindings::Defaults().KeysOf(Action::Drive)) << broken;
+    }
+}
+
+TEST(Rebinding, TheDescriptionFollowsTheBindings) {
+    const std::vector<BindingRow> rows = DescribeBindings(Bindings::Defaults());
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().keys, "W or Up");
+    EXPECT_EQ(rows.front().does, "drive");
+    Bindings b = Bindings::Defaults();
+    b.BindKey(Action::Horn, Key::G);
+    b.BindPad(Action::Horn, PadButton::LeftShoulder);
+    const std::string text = BindingsText(b);
+    EXPECT_NE(text.find("    G                             horn\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Gamepad LB                    horn\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("    H "), std::string::npos) << text;
+}
+
+TEST(Steering, TheSensitivityScalesTheKeysRate) {
+    // full lock at rest in kKeySteerSeconds at 100 %, two thirds of it at 150 %, twice it at 50 %
+    EXPECT_FLOAT_EQ(KeySteering(0, 1, 0, kKeySteerSeconds / 1.5f, 1.5f), 1);
+    EXPECT_FLOAT_EQ(KeySteering(0, 1, 0, kKeySteerSeconds, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(KeySteering(0, 1, 0, kKeySteerSeconds / 2, 1), 0.5f);
 }
 
 }  // namespace

@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Shot{"splash.png", {510, 352, 900, 160}, "title"},
                     Shot{"cli.png", {510, 352, 900, 160}, "title of the splash (--screenshot)"},
                     Shot{"main_menu.png", {40, 355, 420, 130}, "Play button"},
+                    Shot{"settings.png", {1230, 860, 360, 110}, "settings panel's Back button"},
+                    Shot{"controls.png", {1020, 900, 360, 100}, "controls page's Back button"},
                     Shot{"calendar.png", {770, 900, 380, 100}, "calendar's Claim button"},
                     Shot{"garage.png", {1700, 440, 160, 200}, "right arrow"},
                     Shot{"level_selection.png", {560, 132.5f, 800, 100}, "title, below the banner"}),

@@ -78,9 +78,11 @@ TEST(MenuKeys, MoveTheFocusAndPressTheScreensButtons) {
         t->RegisterScene({"Menu", c.build});
         t->LoadSceneNow(0);
         t.Frame();
-        for (Command k : c.keys)
-            engine::input::PlayerInput::Of(t.world()).Publish(
-                {.commands = {k}, .focusLost = false, .drive = {}});
+        for (Command k : c.keys) {
+            engine::input::FrameInput frame;
+            frame.commands = {k};
+            engine::input::PlayerInput::Of(t.world()).Publish(std::move(frame));
+        }
         engine::Button* shown = engine::UiFocus::Shown(t.world());
         if (!c.focused.empty()) {
             ASSERT_TRUE(shown) << c.what;

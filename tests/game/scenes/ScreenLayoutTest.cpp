@@ -3,6 +3,7 @@
 // banner or under another button, and no text is drawn smaller than 14 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/testing/Scenario.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Layout.h"
+#include "game/menus/Settings.h"
 #include "game/scenes/ScenarioCommands.h"
 #include "game/scenes/Scenes.h"
 
@@ -39,6 +41,14 @@ const Stop kStops[] = {
     {"boot with the consent dialog", "frames 2\nexpect-active \"ConsentDialog\" true"},
     {"splash", "click \"ACCEPT\"\nwait-scene \"Splash\" 5\nframes 20"},
     {"main menu", "wait-scene \"Main Menu\" 10\nframes 60"},
+    {"settings panel", "click \"SettingsButton\"\nframes 2\nexpect-active \"SettingsPanel\" true"},
+    {"controls page", "click \"ControlsButton\"\nframes 2\nexpect-active \"ControlsPage\" true"},
+    {"controls page asking to swap",
+     "click \"Key Horn\"\nkey R\nframes 2\nexpect-active \"SwapDialogue\" true"},
+    {"settings asking to reset",
+     "click \"SwapNoButton\"\nclick \"ControlsBackButton\"\nclick \"ResetButton\"\nframes 2\n"
+     "expect-active \"ResetDialogue\" true"},
+    {"main menu again", "click \"ResetNoButton\"\nclick \"SettingsBackButton\"\nframes 2"},
     {"daily calendar", "click \"Daily Rewards\"\nframes 10\nexpect-active \"DailyRewardPanel\" true"},
     {"garage",
      "click \"DailyRewardsCloseButton\"\nclick \"Play\"\nwait-scene \"Truck Selection\" 10\nframes 30"},
@@ -47,6 +57,11 @@ const Stop kStops[] = {
      "click \"1\"\nwait-scene \"Game Play\" 10\nwait-real 7\nclick \"OK\"\nwait 6.5\ninput throttle 1\nwait "
      "2"},
     {"pause panel", "click \"Pause\"\nwait-real 1\nframes 2\nexpect-active \"PausePanel\" true"},
+    {"settings over the pause panel",
+     "click \"PauseSettingsButton\"\nframes 2\nexpect-active \"SettingsPanel\" true"},
+    {"leave question",
+     "click \"SettingsBackButton\"\nclose-window\nframes 2\nexpect-active \"LeaveDialogue\" true"},
+    {"pause panel again", "click \"LeaveNoButton\"\nframes 2\nexpect-active \"PausePanel\" true"},
     {"completion panel",
      "click \"Resume\"\nframes 2\ncall GameManager.LevelCompleted\nwait 12\nexpect-active "
      "\"LevelCompletePanel\" true"},
@@ -96,6 +111,11 @@ void CheckScreen(engine::World& world, const std::string& where) {
         if (w.kind == "text") {
             EXPECT_GE(w.textPixels, UiLayout::kMinTextPixels - 1e-3f)
                 << where << ": " << Describe(w) << " is drawn at " << w.textPixels << " px";
+            // the player's text size grows a text within its box, never past it
+            const float designed = float(w.object->GetComponent<engine::Text>()->fontSize) * w.scale;
+            EXPECT_LE(w.textPixels, std::max(designed, r.h) + kSlack)
+                << where << ": " << Describe(w) << " outgrows its box at " << w.textPixels << " px";
+            EXPECT_GE(w.textPixels, designed - kSlack) << where << ": " << Describe(w) << " shrank";
         }
         if (w.kind == "button" && w.interactable) {
             if (layout.banner) {
@@ -176,7 +196,12 @@ TEST_P(ScreenLayout, EveryScreenFitsTheWindowWithItsCornersBannerAndTexts) {
         ASSERT_EQ(status, engine::testing::ScenarioRunner::Status::Passed)
             << where << ": " << runner.failure();
         bannerSeen = bannerSeen || UiLayout::In(t.world()).banner.has_value();
-        CheckScreen(t.world(), where);
+        // at every text size the player may choose, the layout stays as it is
+        for (const int percent : game::settings::kTextSizes) {
+            UiLayout::Of(t.world()).textScale = float(percent) / 100;
+            CheckScreen(t.world(), where + ", text " + std::to_string(percent) + " %");
+        }
+        UiLayout::Of(t.world()).textScale = 1;
     }
     EXPECT_TRUE(bannerSeen) << "the banner never came up: its place was not checked";
 }
