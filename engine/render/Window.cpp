@@ -116,6 +116,7 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
             mouse_ = {float(e.motion.x), float(e.motion.y)};
+            if (Slider* s = dragged_.get()) SlideTo(*s, mouse_);
             break;
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -129,12 +130,18 @@ void GameWindow::Pointer(World& world, const SDL_Event& e) {
             }
             mouseDown_ = e.button.which != SDL_TOUCH_MOUSEID;
             pointer_.pressed = HitTest(world, mouse_);
+            if (!pointer_.pressed)
+                if (Slider* s = SliderAt(world, mouse_)) {
+                    dragged_ = Ref<Slider>(s);
+                    SlideTo(*s, mouse_);
+                }
             break;
         }
         case SDL_MOUSEBUTTONUP: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
             mouse_ = {float(e.button.x), float(e.button.y)};
             mouseDown_ = false;
+            dragged_ = {};
             Button* pressed = pointer_.pressed.get();
             pointer_.pressed = {};
             // a click is a press and a release on the same button

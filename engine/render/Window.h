@@ -78,6 +78,7 @@ private:
     UiPointer pointer_;
     Vec2 mouse_{-1, -1};
     bool mouseDown_ = false;
+    Ref<Slider> dragged_;                       // held down on a slider: the pointer moves it
     std::map<int64_t, Vec2> fingers_;           // touch points in window units
     std::map<int, _SDL_GameController*> pads_;  // by joystick instance id
 };

@@ -106,6 +106,7 @@ bool IsRaycastTarget(const GameObject& o) {
     if (auto* i = o.GetComponent<RawImage>(); i && i->isActiveAndEnabled() && i->raycastTarget) return true;
     if (auto* t = o.GetComponent<Text>(); t && t->isActiveAndEnabled() && t->raycastTarget) return true;
     if (auto* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled()) return true;
+    if (auto* s = o.GetComponent<Slider>(); s && s->isActiveAndEnabled() && s->interactable) return true;
     return false;
 }
 
@@ -122,15 +123,35 @@ void Collect(const ui::UiLayout& layout, GameObject& o, const ui::Placement& fra
     for (auto& ch : o.children()) Collect(layout, *ch, inner, p, top);
 }
 
-}  // namespace
-
-Button* HitTest(World& world, Vec2 point) {
+GameObject* TopTarget(World& world, Vec2 point) {
     GameObject* top = nullptr;
     const ui::UiLayout& layout = ui::UiLayout::In(world);
     for (GameObject* root : CanvasRoots(world)) Collect(layout, *root, layout.root(), point, top);
+    return top;
+}
+
+}  // namespace
+
+Button* HitTest(World& world, Vec2 point) {
+    GameObject* top = TopTarget(world, point);
     if (!top) return nullptr;
     Button* b = top->GetComponentInParent<Button>();
     return b && IsInteractable(*b) ? b : nullptr;
+}
+
+Slider* SliderAt(World& world, Vec2 point) {
+    GameObject* top = TopTarget(world, point);
+    Slider* s = top ? top->GetComponentInParent<Slider>() : nullptr;
+    return s && s->isActiveAndEnabled() && s->interactable && IsVisible(s->gameObject()) ? s : nullptr;
+}
+
+void SlideTo(Slider& slider, Vec2 point) {
+    const RectTransform* rt = slider.gameObject().GetComponent<RectTransform>();
+    if (!rt) return;
+    const ui::Rect r = ui::ScreenRect(*rt);
+    if (r.w <= 0) return;
+    const float share = std::clamp((point.x - r.x) / r.w, 0.0f, 1.0f);
+    slider.setValue(slider.minValue + share * (slider.maxValue - slider.minValue));
 }
 
 }  // namespace engine

@@ -140,6 +140,11 @@ bool IsInteractable(const Button& button);
 // The topmost raycast target (image, raw image, text with raycastTarget, button) under a point
 // of the window (window units); returns the button it belongs to when that button can be pressed.
 Button* HitTest(World& world, Vec2 point);
+// The slider that can be dragged under a point of the window (window units), if the topmost target
+// there belongs to one.
+Slider* SliderAt(World& world, Vec2 point);
+// Sets a slider to the value at a point's place along its width, as a drag does.
+void SlideTo(Slider& slider, Vec2 point);
 
 // Every visible widget root in drawing order (lowest sort order first, depth-first).
 std::vector<GameObject*> CanvasRoots(World& world);

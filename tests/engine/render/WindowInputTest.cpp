@@ -13,6 +13,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Window.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Widgets.h"
 #include "game/ads/AdsOverlay.h"
 #include "game/level/GameManager.h"
 #include "game/progress/ProgressKeys.h"
@@ -175,6 +177,55 @@ TEST(WindowInput, NoPauseGoesBehindAFullScreenAdAndAFocusLostMeanwhilePausesWhen
     l.Frame();
     EXPECT_TRUE(l.gm->isGamePaused) << "the focus lost during the ad";
     EXPECT_EQ(engine::Time::timeScale(), 0);
+}
+
+// The mouse in window pixels, over the middle of a widget or at a share of its width.
+void Mouse(Uint32 type, engine::Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = int(at.x);
+        e.motion.y = int(at.y);
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(at.x);
+        e.button.y = int(at.y);
+    }
+    SDL_PushEvent(&e);
+}
+
+engine::Vec2 Across(engine::testing::TestWorld& t, const char* name, float share) {
+    engine::GameObject* o = t->FindObject(name);
+    EXPECT_TRUE(o) << name;
+    if (!o) return {-1, -1};
+    const engine::ui::Rect r = engine::ui::ScreenRect(*o->GetComponent<engine::RectTransform>());
+    return {r.x + r.w * share, r.y + r.h / 2};
+}
+
+// Paused, the settings opened by clicks, the music slider dragged to a quarter: the saved volume and
+// the mixer's music bus follow the mouse.
+TEST(WindowInput, TheMouseDragsTheMusicVolumeIntoTheMixer) {
+    Level l;
+    if (!l.Open()) GTEST_SKIP() << "no window or the level did not start";
+    for (const char* button : {"PauseButton", "PauseSettingsButton"}) {
+        const engine::Vec2 at = Across(l.t, button, 0.5f);
+        Mouse(SDL_MOUSEBUTTONDOWN, at);
+        Mouse(SDL_MOUSEBUTTONUP, at);
+        l.Frame();
+        l.Frame();
+    }
+    ASSERT_TRUE(l.gm->isGamePaused);
+    Mouse(SDL_MOUSEBUTTONDOWN, Across(l.t, "MusicSlider", 0.9f));
+    l.Frame();
+    Mouse(SDL_MOUSEMOTION, Across(l.t, "MusicSlider", 0.25f));
+    Mouse(SDL_MOUSEBUTTONUP, Across(l.t, "MusicSlider", 0.25f));
+    l.Frame();
+    EXPECT_NEAR(engine::Prefs().GetInt(game::keys::MusicVolume), 25, 1);
+    EXPECT_NEAR(engine::Audio().bus(engine::AudioBus::Music), 0.25f * 0.25f, 0.01f);
+    // the slider lets go with the button
+    Mouse(SDL_MOUSEMOTION, Across(l.t, "MusicSlider", 0.75f));
+    l.Frame();
+    EXPECT_NEAR(engine::Prefs().GetInt(game::keys::MusicVolume), 25, 1);
 }
 
 TEST(WindowInput, AClickPressesTheButtonUnderThePointer) {
