@@ -387,7 +387,7 @@ Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
 
 SceneRenderer::SceneRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     // the shadow map's fill is most of a software renderer's frame
-    if (impl_->software) settings.shadowMapSize = 1024;
+    ApplyQuality(settings, 2, impl_->software);
 }
 
 bool SceneRenderer::softwareRenderer() const {

@@ -34,6 +34,13 @@ struct RenderSettings {
     float groundTile = 8;  // metres per texture repeat
 };
 
+// The player's picture quality (engine::ui::DisplaySettings): low draws no shadows, high draws
+// them finer where a graphics card does the work; a software renderer keeps its coarser map.
+inline void ApplyQuality(RenderSettings& s, int quality, bool software) {
+    s.shadows = quality > 0;
+    s.shadowMapSize = quality >= 2 && !software ? 2048 : 1024;
+}
+
 // Draws the scene graph from the active camera: every enabled MeshRenderer on an active object,
 // lit by the sun with shadows, fogged, over a sky gradient. Needs a current OpenGL 3.3 context.
 class SceneRenderer {
