@@ -87,13 +87,8 @@ void LevelKeys::Hear(const engine::input::FrameInput& frame) {
                 if (!gm->isGamePaused && !gm->isFuel)
                     ChooseCameraView(ChaseCamera::View((int(SavedCameraView()) + 1) % ChaseCamera::kViews));
                 break;
-            case Command::MenuUp:
-            case Command::MenuDown:
-            case Command::MenuLeft:
-            case Command::MenuRight:
-            case Command::MenuPress:
-            case Command::MenuBack:
-                break;  // the level's panels take these (MenuKeys)
+            default:  // the menus' keys: the level's panels take them (MenuKeys)
+                break;
         }
     }
 }
