@@ -222,16 +222,15 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
                      .target = cameras,
                      .method = views[i],
                      .fontSize = 32});
+    engine::Button* settingsButton = kit::Button(
+        w, canvas, {.name = "SettingsButton", .label = "Settings", .at = {kLeft, {40, -260}, {420, 100}}});
     ads::BuildNativeAdPanel(w, canvas, 0.97f, 0.75f);
 
+    // the panels after the buttons, so they draw over them and take their clicks
     GameObject* dailyPanel = kit::Panel(w, canvas, "DailyRewardPanel", kDim, false);
     menu->dailyRewardsPanel = dailyPanel;
     ShowOnClick(rewards, dailyPanel);
     if (dailyRewards) dailyRewards(w, dailyPanel);
-
-    engine::Button* settingsButton = kit::Button(
-        w, canvas, {.name = "SettingsButton", .label = "Settings", .at = {kLeft, {40, -260}, {420, 100}}});
-    // the panel over the button that opens it
     settingsButton->AddCall(BuildSettingsPanel(w, canvas, keys), "Open");
 
     GameObject* exit = Dialog(w, canvas, "ExitDialogue", "Do you want to quit?");

@@ -401,6 +401,7 @@ TEST(MenuScenes, TheMainMenusCalendarRunsWhileClosedAndItsPopUpNeverCoversTheMen
 
     ButtonNamed(t.world(), "DailyRewardsButton")->Press();
     ASSERT_TRUE(clickable("ClaimButton"));
+    for (const char* under : {"PlayButton", "SettingsButton"}) EXPECT_FALSE(clickable(under)) << under;
     ButtonNamed(t.world(), "ClaimButton")->Press();
     EXPECT_EQ(engine::Prefs().GetInt(game::keys::TotalEarning), 100);
     ButtonNamed(t.world(), "DailyRewardsCloseButton")->Press();
