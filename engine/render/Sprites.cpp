@@ -29,6 +29,12 @@ struct Frame {
         }
         return ImGui::ColorConvertFloat4ToU32(c);
     }
+    // A colour of the picture's own, under the tint (white leaves it as it is).
+    Frame In(float r, float g, float b) const {
+        ImVec4 c = ImGui::ColorConvertU32ToFloat4(col);
+        c.x *= r, c.y *= g, c.z *= b;
+        return {dl, x, y, s, ImGui::ColorConvertFloat4ToU32(c)};
+    }
     void tri(float u0, float v0, float u1, float v1, float u2, float v2, ImU32 c) const {
         dl.AddTriangleFilled(p(u0, v0), p(u1, v1), p(u2, v2), c);
     }
@@ -81,13 +87,15 @@ const std::map<std::string, Painter>& Painters() {
              f.ring(0.5f, 0.5f, 0.3f, f.shade(0.8f), 0.05f);
          }},
         {"gold",
-         [](const Frame& f) {
+         [](const Frame& tint) {
+             const Frame f = tint.In(1.0f, 0.78f, 0.22f);
              f.circle(0.5f, 0.5f, 0.48f, f.shade(0.75f));
              f.circle(0.5f, 0.5f, 0.4f, f.col);
              Star(f, 0.5f, 0.52f, 0.25f, f.shade(1.4f));
          }},
         {"cash",
-         [](const Frame& f) {
+         [](const Frame& tint) {
+             const Frame f = tint.In(0.45f, 0.8f, 0.4f);
              f.rect(0.02f, 0.22f, 0.98f, 0.78f, f.shade(0.75f), 0.06f);
              f.rect(0.07f, 0.27f, 0.93f, 0.73f, f.col, 0.04f);
              f.circle(0.5f, 0.5f, 0.15f, f.shade(0.75f));
