@@ -73,9 +73,11 @@ app::Options WindowOptions() {
     return o;
 }
 
-void DriveLevel(benchmark::State& state, int level) {
+// `quality` empty: the one chosen for the driver.
+void DriveLevel(benchmark::State& state, int level, const std::string& quality = {}) {
     engine::testing::TestWorld t(1.0 / 60);
-    const app::Options o = WindowOptions();
+    app::Options o = WindowOptions();
+    o.quality = quality;
     auto opened = app::Windowed::Open(o);
     if (!opened) {
         state.SkipWithError(("no window: " + opened.error()).c_str());
@@ -114,6 +116,15 @@ BENCHMARK(BM_WindowedFrameWhileDriving)
     ->Arg(5)
     ->Arg(10)
     ->Arg(15)
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WindowedFrameWhileDrivingLow(benchmark::State& state) {
+    DriveLevel(state, int(state.range(0)), "low");
+}
+BENCHMARK(BM_WindowedFrameWhileDrivingLow)
+    ->Arg(1)
     ->Iterations(600)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
