@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "engine/audio/SdlMixer.h"
+#include "engine/core/Lighting.h"
 #include "engine/core/World.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 
 namespace app {
@@ -42,6 +44,8 @@ void Windowed::Attach(engine::World& world, const Options& o) {
     world.MakeCurrent();
     if (!o.virtualTime) world.SetFrameClock(std::make_unique<engine::RealFrameClock>(o.fps));
     engine::InstallSdlAudio(world);
+    const auto asked = engine::ParseQuality(o.quality);
+    engine::GraphicsQuality::Of(world).Choose(asked ? *asked : window_->scene().automaticQuality());
 }
 
 bool Windowed::BeforeFrame(engine::World& world) {

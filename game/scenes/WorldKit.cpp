@@ -33,6 +33,8 @@ void LayAlong(engine::GameObject* o, char axis) {
 
 engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece) {
     engine::GameObject* o = Shape(w, parent, piece.name, piece.shape, piece.at, piece.scale, piece.colour);
+    // the renderer merges what stays put; what a level moves or animates stays out on its own
+    o->GetComponent<engine::MeshRenderer>()->isStatic = true;
     if (piece.solid) {
         auto* box = o->AddComponent<engine::BoxCollider>();
         if (piece.shape == engine::Mesh::Shape::Plane) box->center = engine::Vec3{0, -0.5f, 0};
