@@ -44,6 +44,10 @@ struct Solid {
     size_t mostVertices;  // a low-poly budget
 };
 
+void PrintTo(const Solid& s, std::ostream* os) {
+    *os << s.name;
+}
+
 class Solids : public testing::TestWithParam<Solid> {};
 
 TEST_P(Solids, AreClosedFlatFacetedFacingOutwardsAndAsLargeAsAsked) {
