@@ -37,7 +37,7 @@ struct PuffLook {
 PuffLook LookOf(TruckLife::Puff kind) {
     switch (kind) {
         case TruckLife::Puff::Smoke:
-            return {{0.32f, 0.32f, 0.34f, 0.6f}, 1.8f, 0.3f, 1.5f, -0.6f};
+            return {{0.3f, 0.3f, 0.32f, 0.5f}, 1.0f, 0.2f, 0.8f, -0.6f};
         case TruckLife::Puff::Dust:
             return {{0.66f, 0.56f, 0.4f, 0.55f}, 1.4f, 0.45f, 1.9f, -0.2f};
         case TruckLife::Puff::Splash:
@@ -182,13 +182,13 @@ void TruckLife::LateUpdate() {
 
     // smoke: a breath at idle, a stream at full throttle
     const float throttle = t->controlSwitch ? std::fabs(in.throttle) : 0.0f;
-    smokeDue_ += dt * (1.5f + 16.0f * throttle) * float(exhausts.size() > 0);
+    smokeDue_ += dt * (1.5f + 10.0f * throttle) * float(exhausts.size() > 0);
     while (smokeDue_ >= 1) {
         smokeDue_ -= 1;
         for (const auto& ref : exhausts)
             if (engine::GameObject* e = ref.get())
                 Emit(Puff::Smoke, e->transform().position(),
-                     moved * 0.2f + Vec3(random_.Range(-0.3f, 0.3f), 1.4f + 1.6f * throttle,
+                     moved * 0.6f + Vec3(random_.Range(-0.3f, 0.3f), 1.4f + 1.6f * throttle,
                                          random_.Range(-0.3f, 0.3f)));
     }
 

@@ -163,7 +163,7 @@ TEST(TruckLife, TheStacksSmokeMoreTheHarderTheThrottle) {
         EXPECT_LE(smoke, TruckLife::kPoolSize);
         before = smoke;
     }
-    EXPECT_GE(before, 20) << "a stream at full throttle";
+    EXPECT_GE(before, 8) << "a stream at full throttle";
 }
 
 TEST(TruckLife, TheHeadlightsFollowTheScenesLampsAndWaterSplashes) {
