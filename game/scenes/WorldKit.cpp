@@ -51,25 +51,4 @@ TruckAxles AxlesFor(engine::Vec3 body) {
     return a;
 }
 
-void BuildTruckLook(engine::World& w, engine::GameObject* truck, engine::Vec3 body, Vec4 colour) {
-    const Vec4 dark{0.2f, 0.2f, 0.2f, 1}, tyre{0.05f, 0.05f, 0.05f, 1}, glass{0.6f, 0.8f, 0.95f, 1};
-    Box(w, truck, "Body", {0, kTruckFrameHeight + body.y / 2, 0}, body, dark);
-    engine::GameObject* cabin =
-        Box(w, truck, "Cabin",
-            {0, kTruckFrameHeight + body.y + kTruckCabinHeight / 2, body.z / 2 - kTruckCabinLength / 2},
-            {body.x, kTruckCabinHeight, kTruckCabinLength}, colour);
-    Box(w, cabin, "Windscreen", {0, 0.15f, 0.5f}, {0.9f, 0.45f, 0.02f}, glass);
-    engine::GameObject* wheels = w.CreateObject("Wheels", truck);
-    const TruckAxles a = AxlesFor(body);
-    int n = 0;
-    for (float z : {a.frontZ, a.middleZ, a.rearZ})
-        for (int side : {-1, 1}) {
-            engine::GameObject* wheel =
-                Shape(w, wheels, "Wheel " + std::to_string(++n), engine::Mesh::Shape::Cylinder,
-                      {side * a.trackWidth / 2, a.wheelRadius, z},
-                      {2 * a.wheelRadius, 0.45f, 2 * a.wheelRadius}, tyre);
-            LayAlong(wheel, 'x');
-        }
-}
-
 }  // namespace game::kit

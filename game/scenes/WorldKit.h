@@ -9,7 +9,7 @@ namespace engine {
 class World;
 }
 
-// The scenes' bodies, made of plain shapes, and the trucks' look built from them.
+// The scenes' bodies, made of plain shapes, and the trucks' figures.
 namespace game::kit {
 
 // A placeholder body: a box mesh of a colour.
@@ -45,8 +45,6 @@ struct TruckAxles {
 TruckAxles AxlesFor(engine::Vec3 body);
 constexpr float kTruckFrameHeight = 0.55f;  // underside of the body above the road
 constexpr float kTruckCabinHeight = 2.1f, kTruckCabinLength = 2.3f;
-// A truck's look: its first three children are "Body", "Cabin" and "Wheels"; the origin is on the
-// ground between the wheels. The garage and the road show the same trucks.
-void BuildTruckLook(engine::World& w, engine::GameObject* truck, engine::Vec3 body, engine::Vec4 colour);
+// The trucks' look itself is kit::BuildTruckLook (game/scenes/TruckModels.h).
 
 }  // namespace game::kit

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/render/Png.h"
 
@@ -121,6 +122,43 @@ TEST(ShotRuns, LeaveNoUiSettingsFileInTheFolderTheyStartIn) {
     ASSERT_NE(dir, nullptr);
     ASSERT_TRUE(std::filesystem::exists(std::string(dir) + "/boot.png")) << "the runs did not happen";
     EXPECT_FALSE(std::filesystem::exists(std::string(dir) + "/imgui.ini"));
+}
+
+// The garage with each of the six trucks on its turntable: pictures of something, none alike
+// where the truck stands.
+TEST(TruckShots, EachTruckIsAPictureOfItsOwn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not found: window screenshots skipped";
+    const char* dir = std::getenv("ROADHAUL_SHOT_DIR");
+    ASSERT_NE(dir, nullptr);
+    std::vector<PngImage> shots;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string path = std::string(dir) + "/truck_" + std::to_string(i) + ".png";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path << " was not written";
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        auto decoded = engine::render::DecodePng(bytes);
+        ASSERT_TRUE(decoded) << path << ": " << decoded.error();
+        shots.push_back(std::move(*decoded));
+    }
+    const Box stage{560, 280, 800, 520};  // the turntable, clear of the widgets
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_GT(Measure(shots[i], stage).spread, 8) << "truck " << i + 1 << " is (nearly) one colour";
+        for (size_t k = 0; k < i; ++k) {
+            const PngImage &a = shots[i], &b = shots[k];
+            ASSERT_EQ(a.pixels.size(), b.pixels.size());
+            const double s = CanvasScale(a.width, a.height);
+            double diff = 0;
+            size_t n = 0;
+            for (int y = int(stage.y * s); y < int((stage.y + stage.h) * s); ++y)
+                for (int x = int(stage.x * s); x < int((stage.x + stage.w) * s); ++x, ++n)
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t at = (size_t(y) * a.width + x) * a.channels + c;
+                        diff += std::fabs(double(a.pixels[at]) - double(b.pixels[at]));
+                    }
+            EXPECT_GT(diff / double(n), 6) << "trucks " << k + 1 << " and " << i + 1 << " look alike";
+        }
+    }
 }
 
 // Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor,
