@@ -43,8 +43,7 @@ constexpr float kGroundReach = 2500;  // past the road's ends and sides: beyond 
 constexpr float kZoneHeight = 6;      // trigger volumes stand this tall on the road
 
 const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kWhite{0.95f, 0.95f, 0.95f, 1},
-    kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kGrass{0.25f, 0.5f, 0.2f, 1},
-    kWater{0.15f, 0.35f, 0.7f, 0.85f};
+    kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kWater{0.15f, 0.35f, 0.7f, 0.85f};
 
 using engine::Mesh;
 using kit::Scenery;
@@ -91,10 +90,10 @@ struct LevelBuild {
     int number;
     GameManager* gm;
     GameObject* refuelPanel;
-    models::Palette palette = PaletteFor(spec.destination, spec.timeOfDay);
+    models::Palette palette = PaletteFor(spec.destination, spec.timeOfDay, spec.weather);
     bool lampsOn = spec.timeOfDay == TimeOfDay::Dusk || spec.timeOfDay == TimeOfDay::Night;
     float groundY = 0;  // the plain under the level's hills, set with the road
-    std::unique_ptr<TerrainField> terrain;
+    std::unique_ptr<TerrainField> terrain = nullptr;
 
     // A river under a bridge: its water volume's plan, bed and surface.
     struct River {
@@ -147,7 +146,7 @@ struct LevelBuild {
             for (Vec3& p : pts) p.y -= kVergeDrop;
             engine::CreateRoadBoxes(w, verge, pts, spec.roadWidth + 2 * kVerge);
             Strip(w, verge, Named("Grass") + " " + std::to_string(int(a)), pts, spec.roadWidth + 2 * kVerge,
-                  "grass", kGrass, false);
+                  "grass", Vec4(glm::min(Vec3(palette.grass) * 1.2f, Vec3(1)), 1), false);
         };
         for (const WaterSpan& span : spec.water) {
             stretch(from, span.from);
@@ -562,6 +561,8 @@ struct LevelBuild {
                     for (float s = p.from; s <= p.to; s += step, ++i) {
                         for (int side : {-1, 1}) {
                             if (!p.bothSides && side != p.side) continue;
+                            // the destination's yard keeps the left of the road's end
+                            if (side < 0 && std::fabs(s - spec.finishAt) < 55) continue;
                             if (town)
                                 House(k, i, side, s);
                             else

@@ -85,17 +85,24 @@ Vec4 Tint(Vec4 c, Vec3 by) {
 
 }  // namespace
 
-Palette PaletteFor(Destination place, TimeOfDay time) {
+Palette PaletteFor(Destination place, TimeOfDay time, Weather weather) {
     Palette p = Base(place);
     // the painted colours carry a little of the hour's light, so a dusk town glows and a night one
     // goes blue even before the renderer lights it
     Vec3 by{1, 1, 1};
-    if (time == TimeOfDay::Morning) by = {1.02f, 1.0f, 0.95f};
-    if (time == TimeOfDay::Dusk) by = {1.08f, 0.9f, 0.78f};
+    if (time == TimeOfDay::Morning) by = {1.08f, 1.0f, 0.84f};
+    if (time == TimeOfDay::Dusk) by = {1.18f, 0.82f, 0.66f};
     if (time == TimeOfDay::Night) by = {0.62f, 0.7f, 0.92f};
     for (Vec4* c : {&p.grass, &p.grassDry, &p.earth, &p.rock, &p.leaf, &p.leafDark, &p.trunk, &p.wall,
                     &p.wallAlt, &p.roof, &p.roofAlt, &p.trim, &p.metal})
         *c = Tint(*c, by);
+    if (weather != Weather::Clear) {
+        // wet or misty, colours lose their strength
+        const Vec4 grey = weather == Weather::Fog ? C(0.78f, 0.79f, 0.8f) : C(0.42f, 0.45f, 0.5f);
+        for (Vec4* c : {&p.grass, &p.grassDry, &p.earth, &p.leaf, &p.leafDark, &p.wall, &p.wallAlt, &p.roof,
+                        &p.roofAlt})
+            *c = glm::mix(*c, grey, weather == Weather::Fog ? 0.35f : 0.3f);
+    }
     if (time == TimeOfDay::Night || time == TimeOfDay::Dusk) p.accent = C(1.0f, 0.85f, 0.5f);  // lit windows
     return p;
 }

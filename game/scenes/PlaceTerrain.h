@@ -33,8 +33,8 @@ struct TerrainShape {
     float hills = 8;    // metres: the tallest hill's height above the plain
     float reach = 420;  // metres past the road's ends and sides the hills go on
     uint32_t seed = 1;
-    std::vector<GroundPatch> flats;   // lakes' beds and the destination's yard
-    std::vector<GroundPatch> rivers;  // the channels under the bridges
+    std::vector<GroundPatch> flats = {};   // lakes' beds and the destination's yard
+    std::vector<GroundPatch> rivers = {};  // the channels under the bridges
 };
 
 // The ground's height anywhere on a level: under the verges just below the road, an embankment

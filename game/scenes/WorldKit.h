@@ -36,7 +36,7 @@ struct Piece {
     engine::Vec3 scale{1, 1, 1};
     engine::Vec4 colour{1, 1, 1, 1};
     bool solid = true;
-    std::shared_ptr<const engine::MeshGeometry> model;  // painted as made; `colour` is not used
+    std::shared_ptr<const engine::MeshGeometry> model = nullptr;  // painted as made; `colour` is not used
 };
 engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece);
 

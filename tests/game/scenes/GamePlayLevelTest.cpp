@@ -335,8 +335,12 @@ TEST(LevelScenery, EachLevelHasItsSkyAndItsLamps) {
         count(*root);
         bool town = false;
         for (const game::PropSpec& prop : spec.props) town = town || prop.kind == game::PropSpec::Kind::Town;
-        if (!dark) EXPECT_EQ(lights, 0u) << level;
-        if (dark && town) EXPECT_GE(lights, 4u) << level;
+        if (!dark) {
+            EXPECT_EQ(lights, 0u) << level;
+        }
+        if (dark && town) {
+            EXPECT_GE(lights, 4u) << level;
+        }
     }
     EXPECT_GE(skies.size(), 8u) << "the levels' skies look alike";
     EXPECT_EQ(Spec(8).timeOfDay, game::TimeOfDay::Night) << "the night shift";
