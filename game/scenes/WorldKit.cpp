@@ -3,6 +3,7 @@
 #include "engine/core/Material.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/scenes/PlaceModels.h"
 
 namespace game::kit {
 
@@ -32,6 +33,19 @@ void LayAlong(engine::GameObject* o, char axis) {
 }
 
 engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece) {
+    if (piece.model) {
+        engine::GameObject* o = Box(w, parent, piece.name, piece.at, piece.scale, {1, 1, 1, 1});
+        auto* r = o->GetComponent<engine::MeshRenderer>();
+        r->mesh.shape = engine::Mesh::Shape::Geometry;
+        r->mesh.geometry = piece.model;
+        if (piece.solid) {
+            const models::Bounds b = models::BoundsOf(*piece.model);
+            auto* box = o->AddComponent<engine::BoxCollider>();
+            box->size = glm::max(b.hi - b.lo, engine::Vec3(0.05f));
+            box->center = (b.lo + b.hi) * 0.5f;
+        }
+        return o;
+    }
     engine::GameObject* o = Shape(w, parent, piece.name, piece.shape, piece.at, piece.scale, piece.colour);
     // the renderer merges what stays put; what a level moves or animates stays out on its own
     o->GetComponent<engine::MeshRenderer>()->isStatic = true;

@@ -212,4 +212,41 @@ INSTANTIATE_TEST_SUITE_P(
                          1280}),
     ShotName);
 
+// Every level at its start and before its finish: a picture of something, and at a glance unlike
+// every other level's picture of the same moment.
+TEST(PlaceShots, EveryLevelLooksItsOwn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not found: window screenshots skipped";
+    const char* dir = std::getenv("ROADHAUL_SHOT_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (const std::string moment : {"start", "finish"}) {
+        std::vector<PngImage> shots;
+        for (int level = 1; level <= 15; ++level) {
+            const std::string path =
+                std::string(dir) + "/place_" + std::to_string(level) + "_" + moment + ".png";
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_TRUE(in) << path << " was not written";
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+            auto decoded = engine::render::DecodePng(bytes);
+            ASSERT_TRUE(decoded) << path << ": " << decoded.error();
+            const PngImage& img = *decoded;
+            const double s = CanvasScale(img.width, img.height);
+            EXPECT_GT(Measure(img, {0, 0, float(img.width / s), float(img.height / s)}).spread, 8)
+                << path << " is (nearly) one colour";
+            shots.push_back(std::move(*decoded));
+        }
+        for (size_t a = 0; a < shots.size(); ++a)
+            for (size_t b = a + 1; b < shots.size(); ++b) {
+                const PngImage &x = shots[a], &y = shots[b];
+                ASSERT_EQ(x.pixels.size(), y.pixels.size());
+                double diff = 0;
+                for (size_t i = 0; i < x.pixels.size(); ++i)
+                    diff += std::abs(int(x.pixels[i]) - int(y.pixels[i]));
+                diff /= double(x.pixels.size());
+                EXPECT_GT(diff, 6) << diff << " levels " << a + 1 << " and " << b + 1 << " look alike at the "
+                                   << moment;
+            }
+    }
+}
+
 }  // namespace

@@ -155,6 +155,33 @@ TEST(Content, TheTrucksLooksAndTheCargoTiesAreReadOrTakeTheirDefaults) {
     EXPECT_EQ((*cargo)[3].ties, Ties::None);
 }
 
+// What a place looks like is read by name, each field with its default when left out.
+TEST(Content, APlacesLookIsReadOrTakesItsDefaults) {
+    json levels = GoodLevels();
+    levels["levels"][1].update(
+        {{"destination", "truck stop"}, {"timeOfDay", "night"}, {"weather", "fog"}, {"hills", 0}});
+    levels["levels"][2].update({{"destination", "sawmill"}, {"timeOfDay", "morning"}, {"weather", "rain"}});
+    const auto parsed = game::ParseLevelCatalogue(levels.dump(), "levels.json");
+    ASSERT_TRUE(parsed) << parsed.error();
+    struct Look {
+        game::models::Destination destination;
+        game::TimeOfDay time;
+        game::Weather weather;
+        float hills;
+    };
+    const Look want[] = {
+        {game::models::Destination::Depot, game::TimeOfDay::Noon, game::Weather::Clear, 8},
+        {game::models::Destination::TruckStop, game::TimeOfDay::Night, game::Weather::Fog, 0},
+        {game::models::Destination::Sawmill, game::TimeOfDay::Morning, game::Weather::Rain, 8}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const game::LevelSpec& l = (*parsed)[i];
+        EXPECT_EQ(l.destination, want[i].destination) << i;
+        EXPECT_EQ(l.timeOfDay, want[i].time) << i;
+        EXPECT_EQ(l.weather, want[i].weather) << i;
+        EXPECT_EQ(l.hills, want[i].hills) << i;
+    }
+}
+
 // Every count and length the scene build makes objects for, at its bound, still loads.
 TEST(Content, ALevelAndATruckAtEveryBoundLoad) {
     ContentDir dir;
@@ -301,6 +328,16 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
          },
          "levels[0] (\"L1\"): water[0]: \"to\" is missing"},
         {"levels.json", [&](json& d) { l0(d)["speed"] = 3; }, "levels[0] (\"L1\"): unknown field \"speed\""},
+        {"levels.json", [&](json& d) { l0(d)["destination"] = "castle"; },
+         "levels[0] (\"L1\"): \"destination\" is \"castle\": it must be \"depot\", \"sawmill\", \"shop\", "
+         "\"harbour\", \"port\", \"farm\", \"works\", \"site\" or \"truck stop\""},
+        {"levels.json", [&](json& d) { l0(d)["timeOfDay"] = "midnight"; },
+         "levels[0] (\"L1\"): \"timeOfDay\" is \"midnight\": it must be \"noon\", \"morning\", \"dusk\" or "
+         "\"night\""},
+        {"levels.json", [&](json& d) { l0(d)["weather"] = 2; },
+         "levels[0] (\"L1\"): \"weather\" is 2: it must be \"clear\", \"rain\" or \"fog\""},
+        {"levels.json", [&](json& d) { l0(d)["hills"] = 31; },
+         "levels[0] (\"L1\"): \"hills\" must be a number from 0 to 30 (metres)"},
         {"levels.json", [&](json& d) { level(1)(d)["name"] = "L1"; },
          "levels[1] (\"L1\"): another level has the same name"},
         {"levels.json", [&](json& d) { l0(d)["time"] = 0; },
