@@ -169,7 +169,9 @@ TEST(TruckLife, TheStacksSmokeMoreTheHarderTheThrottle) {
 TEST(TruckLife, TheHeadlightsFollowTheScenesLampsAndWaterSplashes) {
     Driven d(0.3f);
     for (const auto& light : d.life->headlights) EXPECT_FALSE(light->enabled());
-    auto* env = d.p.t.Create("Night")->AddComponent<engine::Environment>();
+    // the level's own sky when it has one, or a night of the test's
+    engine::Environment* env = engine::Environment::Active(d.p.t.world());
+    if (!env) env = d.p.t.Create("Night")->AddComponent<engine::Environment>();
     env->lampsOn = true;
     d.p.t.Frame();
     for (const auto& light : d.life->headlights) EXPECT_TRUE(light->enabled());
