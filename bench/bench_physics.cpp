@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "BareBullet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -129,12 +130,7 @@ struct EngineField {
     void Step() { physics->FixedStep(world, 0.02f); }
 };
 
-struct BareField {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct BareField : BareBulletWorld {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::pair<const void*, const void*>> touching;  // the triggers' overlaps of a step

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BareBullet.h"
 #include "app/Autoplay.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsNative.h"
@@ -177,13 +178,8 @@ btTransform Pose(const Vec3& at, const Quat& q) {
 // The level's road as static rigid bodies and the truck as a raycast vehicle on a compound
 // chassis, tuned as the truck controller tunes it, driven at full throttle along the road with
 // pure pursuit steering and put back at the spawn when it reaches the finish.
-struct BareLevel {
+struct BareLevel : BareBulletWorld {
     const LevelShapes& s;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> statics;
     btCompoundShape compound;

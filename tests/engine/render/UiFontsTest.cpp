@@ -3,32 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "app/Windowed.h"
 #include "engine/render/Window.h"
-#include "engine/testing/TestWorld.h"
+#include "tests/engine/render/OpenWindow.h"
 
 namespace {
 
-struct Window {
-    engine::testing::TestWorld t{1.0 / 60};
-    std::unique_ptr<app::Windowed> w;
-
-    bool Open() {
-        app::Options o;
-        o.virtualTime = true;
-        auto opened = app::Windowed::Open(o);
-        if (!opened) return false;
-        w = std::move(*opened);
-        w->Attach(t.world(), o);
-        return true;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            w->BeforeFrame(t.world());
-            t->Frame();
-            w->AfterFrame(t.world());
-        }
-    }
+struct Window : render_test::OpenWindow {
     engine::render::FontAtlasStats atlas() const { return w->window().ui().fontAtlas(); }
 };
 

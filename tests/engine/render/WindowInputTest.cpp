@@ -19,6 +19,7 @@
 #include "game/level/GameManager.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/scenes/Scenes.h"
+#include "tests/engine/render/OpenWindow.h"
 
 namespace {
 
@@ -30,19 +31,11 @@ void Key(SDL_Keycode key, bool down) {
     SDL_PushEvent(&e);
 }
 
-struct Level {
-    engine::testing::TestWorld t{1.0 / 60};
-    std::unique_ptr<app::Windowed> w;
+struct Level : render_test::OpenWindow {
     game::GameManager* gm = nullptr;
 
     bool Open() {
-        app::Options o;
-        o.virtualTime = true;
-        auto opened = app::Windowed::Open(o);
-        if (!opened) return false;
-        w = std::move(*opened);
-        game::SetUpWorld(t.world(), false);
-        w->Attach(t.world(), o);
+        if (!OpenWindow::Open([](engine::World& world) { game::SetUpWorld(world, false); })) return false;
         engine::Prefs().SetInt(game::keys::Level, 1);
         t->LoadSceneNow(t->SceneIndex("Game Play"));
         Frame();
@@ -50,11 +43,6 @@ struct Level {
         gm->ObjectiveOKButton();
         for (int i = 0; i < 600 && !gm->isGameStarted; ++i) Frame();
         return gm->isGameStarted;
-    }
-    void Frame() {
-        w->BeforeFrame(t.world());
-        t->Frame();
-        w->AfterFrame(t.world());
     }
 };
 
