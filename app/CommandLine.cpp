@@ -11,8 +11,8 @@
 
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
-#include "engine/input/Controls.h"
 #include "engine/core/Lighting.h"
+#include "engine/input/Controls.h"
 #include "engine/prefs/SqliteStore.h"
 
 namespace app {

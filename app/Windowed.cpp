@@ -44,8 +44,9 @@ void Windowed::Attach(engine::World& world, const Options& o) {
     world.MakeCurrent();
     if (!o.virtualTime) world.SetFrameClock(std::make_unique<engine::RealFrameClock>(o.fps));
     engine::InstallSdlAudio(world);
-    const auto asked = engine::ParseQuality(o.quality);
-    engine::GraphicsQuality::Of(world).Choose(asked ? *asked : window_->scene().automaticQuality());
+    engine::GraphicsQuality& quality = engine::GraphicsQuality::Of(world);
+    quality.automatic = window_->scene().automaticQuality();
+    quality.commandLine = engine::ParseQuality(o.quality);
 }
 
 bool Windowed::BeforeFrame(engine::World& world) {

@@ -33,7 +33,7 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 struct Samples {
-    std::vector<double> total, sim, draw, calls;
+    std::vector<double> total, sim, draw, calls, triangles, shadowTriangles;
     void Report(benchmark::State& state) const {
         state.counters["median_ms"] = Percentile(total, 0.5);
         state.counters["p99_ms"] = Percentile(total, 0.99);
@@ -42,6 +42,8 @@ struct Samples {
         state.counters["render_median_ms"] = Percentile(draw, 0.5);
         state.counters["render_p99_ms"] = Percentile(draw, 0.99);
         state.counters["draw_calls"] = Percentile(calls, 0.5);
+        state.counters["triangles"] = Percentile(triangles, 0.5);
+        state.counters["shadow_triangles"] = Percentile(shadowTriangles, 0.5);
     }
 };
 
@@ -61,7 +63,10 @@ void Measure(benchmark::State& state, app::Windowed& windowed, engine::testing::
         s.total.push_back(ms);
         s.sim.push_back(windowed.simulationMs);
         s.draw.push_back(windowed.renderMs);
-        s.calls.push_back(windowed.window().scene().stats().drawCalls);
+        const auto& stats = windowed.window().scene().stats();
+        s.calls.push_back(stats.drawCalls);
+        s.triangles.push_back(stats.triangles);
+        s.shadowTriangles.push_back(stats.shadowTriangles);
         between();
     }
     s.Report(state);

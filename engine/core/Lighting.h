@@ -58,16 +58,14 @@ QualityProfile ProfileOf(Quality quality);
 const char* QualityName(Quality quality);
 std::optional<Quality> ParseQuality(const std::string& name);
 
-// The World's quality level. Until something chooses, the first window that draws the World picks
-// one for its driver.
+// The World's quality level: the one given on the command line, else the player's choice in the
+// settings, else the one the window's driver is suggested.
 struct GraphicsQuality {
-    Quality level = Quality::High;
-    bool chosen = false;
-    QualityProfile profile() const { return ProfileOf(level); }
-    void Choose(Quality q) {
-        level = q;
-        chosen = true;
-    }
+    Quality automatic = Quality::High;
+    std::optional<Quality> player;
+    std::optional<Quality> commandLine;
+    Quality level() const { return commandLine ? *commandLine : player ? *player : automatic; }
+    QualityProfile profile() const { return ProfileOf(level()); }
     static GraphicsQuality& Of(World& world);
 };
 

@@ -8,7 +8,7 @@
 namespace engine::render {
 
 // Most lamps a surface is lit by: the shader's arrays hold this many.
-inline constexpr int kMaxLights = 8;
+inline constexpr int kMaxLights = 4;
 
 // A lamp as the shader takes it, in world space.
 struct LampInfo {

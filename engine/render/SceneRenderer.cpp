@@ -23,7 +23,10 @@ namespace engine::render {
 
 namespace {
 
-const char* kSceneVs = R"(#version 330 core
+// The scene's shaders come in variants, chosen per draw: a software rasteriser pays for every
+// instruction of every pixel, and a loop over no lamps or a shadow lookup on a shadowless quality
+// still costs it most of a frame.
+const char* kSceneVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -49,13 +52,17 @@ void main() {
     vUv = aUv * iUv.xy + iUv.zw;
     vColor = aColor;
     vTint = iColor;
+#if SHADOW > 0
     // pushed along the normal so lit faces do not shadow themselves
     vLight = uLightViewProj * vec4(world.xyz + vNormal * 0.06, 1.0);
+#else
+    vLight = vec4(0.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kSceneFs = R"(#version 330 core
+const char* kSceneFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -64,8 +71,6 @@ in vec4 vLight;
 flat in vec4 vTint;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uShadows;
-uniform int uSoftShadows;
 uniform float uShadowTexel;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -76,32 +81,36 @@ uniform float uFogDensity;
 uniform vec3 uCamPos;
 uniform int uEmissive;
 uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, range
-uniform vec4 uLightColor[8];  // rgb times intensity, 1 for a spot
-uniform vec4 uLightDir[8];    // a spot's axis, the cosine of half its cone
+uniform vec4 uLightPos[4];    // xyz, range
+uniform vec4 uLightColor[4];  // rgb times intensity, 1 for a spot
+uniform vec4 uLightDir[4];    // a spot's axis, the cosine of half its cone
 out vec4 fragColor;
 
 float Shadow() {
-    if (uShadows == 0) return 1.0;
+#if SHADOW == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#if SHADOW == 2
     float lit = 0.0;
-    if (uSoftShadows == 1) {
-        for (int i = 0; i < 4; ++i) {
-            vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;
-            lit += texture(uShadow, vec3(p.xy + o, p.z - 0.0015));
-        }
-        lit *= 0.25;
-    } else {
-        lit = texture(uShadow, vec3(p.xy, p.z - 0.0015));
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = vec2((i & 1) == 0 ? -0.75 : 0.75, (i & 2) == 0 ? -0.75 : 0.75) * uShadowTexel;
+        lit += texture(uShadow, vec3(p.xy + o, p.z - 0.0015));
     }
+    lit *= 0.25;
+#else
+    float lit = texture(uShadow, vec3(p.xy, p.z - 0.0015));
+#endif
     // fades out towards the edge of the shadowed area
     vec2 edge = min(p.xy, 1.0 - p.xy);
     return mix(1.0, lit, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+#endif
 }
 
 vec3 Lamps(vec3 n) {
     vec3 sum = vec3(0.0);
+#if LAMPS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 l = uLightPos[i].xyz - vWorld;
         float d = max(length(l), 1e-3);
@@ -114,6 +123,7 @@ vec3 Lamps(vec3 n) {
         }
         sum += uLightColor[i].rgb * (max(dot(n, l), 0.0) * 0.8 + 0.2) * fade * fade * cone;
     }
+#endif
     return sum;
 }
 
@@ -149,7 +159,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind all that is drawn
 }
 )";
 
@@ -181,8 +191,9 @@ void main() {
 }
 )";
 
-Result<GLuint> Compile(GLenum type, const char* src) {
+Result<GLuint> Compile(GLenum type, const std::string& source) {
     GLuint s = glCreateShader(type);
+    const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -196,7 +207,7 @@ Result<GLuint> Compile(GLenum type, const char* src) {
     return s;
 }
 
-Result<GLuint> Program(const char* vs, const char* fs) {
+Result<GLuint> Program(const std::string& vs, const std::string& fs) {
     GLuint v = 0;
     ENGINE_ASSIGN_OR_RETURN(v, Compile(GL_VERTEX_SHADER, vs));
     const Result<GLuint> compiled = Compile(GL_FRAGMENT_SHADER, fs);
@@ -267,15 +278,29 @@ Instance InstanceOf(const glm::mat4& model, const Vec4& color, const Vec4& uv) {
     return {model, n[0], n[1], n[2], color, uv};
 }
 
+// One variant of the scene's program and where its uniforms are.
+struct SceneProgram {
+    GLuint id = 0;
+    GLint viewProj, lightViewProj, tex, shadowMap, shadowTexel, sunDir, sunColor, skyAmbient, groundAmbient,
+        fogColor, fogDensity, camPos, emissive, lightCount, lightPos, lightColor, lightDir;
+    uint64_t frame = 0;  // whose frame-wide uniforms it holds
+    int emissiveSet = 0;
+};
+
+// The scene's values for the frame, given to each variant the first time it draws in the frame.
+struct FrameUniforms {
+    glm::mat4 viewProj, lightViewProj;
+    float shadowTexel;
+    Vec3 sunDir, sunColor, skyAmbient, groundAmbient, fogColor, camPos;
+    float fogDensity;
+};
+
 }  // namespace
 
 struct SceneRenderer::Impl {
-    GLuint scene = 0, shadow = 0, sky = 0, emptyVao = 0, instances = 0;
-    struct {
-        GLint viewProj, lightViewProj, tex, shadowMap, shadows, softShadows, shadowTexel, sunDir, sunColor,
-            skyAmbient, groundAmbient, fogColor, fogDensity, camPos, emissive, lightCount, lightPos,
-            lightColor, lightDir;
-    } u{};
+    GLuint shadow = 0, sky = 0, emptyVao = 0, instances = 0;
+    // by lamps (0 none, 1 some) and shadow taps (0 none, 1 one, 2 four)
+    std::array<SceneProgram, 6> scenePrograms{};
     struct {
         GLint lightViewProj;
     } su{};
@@ -300,17 +325,11 @@ struct SceneRenderer::Impl {
 
     // What is made before a failure is freed with the rest.
     Status Build() {
-        ENGINE_ASSIGN_OR_RETURN(scene, Program(kSceneVs, kSceneFs));
+        for (int lamps = 0; lamps < 2; ++lamps)
+            for (int taps = 0; taps < 3; ++taps) ENGINE_RETURN_IF_FAILED(BuildScene(lamps == 1, taps));
         ENGINE_ASSIGN_OR_RETURN(shadow, Program(kShadowVs, kShadowFs));
         ENGINE_ASSIGN_OR_RETURN(sky, Program(kSkyVs, kSkyFs));
         auto L = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-        u = {L(scene, "uViewProj"),    L(scene, "uLightViewProj"), L(scene, "uTex"),
-             L(scene, "uShadow"),      L(scene, "uShadows"),       L(scene, "uSoftShadows"),
-             L(scene, "uShadowTexel"), L(scene, "uSunDir"),        L(scene, "uSunColor"),
-             L(scene, "uSkyAmbient"),  L(scene, "uGroundAmbient"), L(scene, "uFogColor"),
-             L(scene, "uFogDensity"),  L(scene, "uCamPos"),        L(scene, "uEmissive"),
-             L(scene, "uLightCount"),  L(scene, "uLightPos"),      L(scene, "uLightColor"),
-             L(scene, "uLightDir")};
         su = {L(shadow, "uLightViewProj")};
         ku = {L(sky, "uInvViewProj"), L(sky, "uCamPos"), L(sky, "uZenith"),   L(sky, "uHorizon"),
               L(sky, "uGround"),      L(sky, "uSunDir"), L(sky, "uSunColor"), L(sky, "uStars")};
@@ -338,9 +357,62 @@ struct SceneRenderer::Impl {
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         glDeleteBuffers(1, &instances);
         glDeleteVertexArrays(1, &emptyVao);
-        glDeleteProgram(scene);
+        for (const SceneProgram& p : scenePrograms) glDeleteProgram(p.id);
         glDeleteProgram(shadow);
         glDeleteProgram(sky);
+    }
+
+    static size_t VariantIndex(bool lamps, int shadowTaps) {
+        return size_t((lamps ? 3 : 0) + std::clamp(shadowTaps, 0, 2));
+    }
+
+    Status BuildScene(bool lamps, int shadowTaps) {
+        SceneProgram& p = scenePrograms[VariantIndex(lamps, shadowTaps)];
+        const std::string header = "#version 330 core\n#define LAMPS " + std::to_string(lamps ? 1 : 0) +
+                                   "\n#define SHADOW " + std::to_string(shadowTaps) + "\n";
+        ENGINE_ASSIGN_OR_RETURN(p.id, Program(header + kSceneVs, header + kSceneFs));
+        auto L = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.viewProj = L("uViewProj");
+        p.lightViewProj = L("uLightViewProj");
+        p.tex = L("uTex");
+        p.shadowMap = L("uShadow");
+        p.shadowTexel = L("uShadowTexel");
+        p.sunDir = L("uSunDir");
+        p.sunColor = L("uSunColor");
+        p.skyAmbient = L("uSkyAmbient");
+        p.groundAmbient = L("uGroundAmbient");
+        p.fogColor = L("uFogColor");
+        p.fogDensity = L("uFogDensity");
+        p.camPos = L("uCamPos");
+        p.emissive = L("uEmissive");
+        p.lightCount = L("uLightCount");
+        p.lightPos = L("uLightPos");
+        p.lightColor = L("uLightColor");
+        p.lightDir = L("uLightDir");
+        return Ok();
+    }
+
+    // Binds a variant, with the frame's values given once a frame.
+    SceneProgram* UseScene(bool lamps, int shadowTaps, const FrameUniforms& f) {
+        SceneProgram& p = scenePrograms[VariantIndex(lamps, shadowTaps)];
+        glUseProgram(p.id);
+        if (p.frame == frame) return &p;
+        p.frame = frame;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+        glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &f.lightViewProj[0][0]);
+        glUniform1i(p.tex, 0);
+        glUniform1i(p.shadowMap, 1);
+        glUniform1f(p.shadowTexel, f.shadowTexel);
+        glUniform3fv(p.sunDir, 1, &f.sunDir[0]);
+        glUniform3fv(p.sunColor, 1, &f.sunColor[0]);
+        glUniform3fv(p.skyAmbient, 1, &f.skyAmbient[0]);
+        glUniform3fv(p.groundAmbient, 1, &f.groundAmbient[0]);
+        glUniform3fv(p.fogColor, 1, &f.fogColor[0]);
+        glUniform1f(p.fogDensity, f.fogDensity);
+        glUniform3fv(p.camPos, 1, &f.camPos[0]);
+        glUniform1i(p.emissive, 0);
+        p.emissiveSet = 0;
+        return &p;
     }
 
     static void Free(GpuMesh& m) {
@@ -570,27 +642,20 @@ struct SceneRenderer::Impl {
         glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(Instance, uv)));
     }
 
-    // The nearest lamps of a draw into the shader's arrays; none unless the lamps are on.
-    void SetLamps(const Bounds& where, bool lampsOn, int& lastCount) {
-        std::vector<int> picked;
-        if (lampsOn && !lamps.empty() && !where.empty())
-            picked = PickLights(lamps, where.centre(), where.radius(), kMaxLights);
-        if (picked.empty() && lastCount == 0) return;
+    // The nearest lamps of a draw into the lit variant's arrays.
+    void SetLamps(const SceneProgram& p, const std::vector<int>& picked) {
         Vec4 pos[kMaxLights], color[kMaxLights], dir[kMaxLights];
-        for (size_t i = 0; i < picked.size(); ++i) {
+        const size_t n = std::min(picked.size(), size_t(kMaxLights));
+        for (size_t i = 0; i < n; ++i) {
             const LampInfo& l = lamps[size_t(picked[i])];
             pos[i] = Vec4(l.position, l.range);
             color[i] = Vec4(l.color, l.kind == Light::Kind::Spot ? 1.0f : 0.0f);
             dir[i] = Vec4(l.direction, l.cosHalfAngle);
         }
-        const auto n = GLsizei(picked.size());
-        glUniform1i(u.lightCount, n);
-        if (n > 0) {
-            glUniform4fv(u.lightPos, n, &pos[0][0]);
-            glUniform4fv(u.lightColor, n, &color[0][0]);
-            glUniform4fv(u.lightDir, n, &dir[0][0]);
-        }
-        lastCount = n;
+        glUniform1i(p.lightCount, GLsizei(n));
+        glUniform4fv(p.lightPos, GLsizei(n), &pos[0][0]);
+        glUniform4fv(p.lightColor, GLsizei(n), &color[0][0]);
+        glUniform4fv(p.lightDir, GLsizei(n), &dir[0][0]);
     }
 };
 
@@ -630,10 +695,9 @@ void SceneRenderer::Render(World& world, int width, int height) {
     const auto camera = Camera::CurrentView(world);
     if (!camera || width <= 0 || height <= 0) return;
     stats_.cameraFound = true;
-    GraphicsQuality& quality = GraphicsQuality::Of(world);
-    if (!quality.chosen) quality.Choose(d.automatic);
+    const GraphicsQuality& quality = GraphicsQuality::Of(world);
     const QualityProfile profile = quality.profile();
-    stats_.quality = quality.level;
+    stats_.quality = quality.level();
     const glm::mat4 view = camera->ViewMatrix();
     const glm::mat4 proj = camera->ProjectionMatrix(float(width) / float(height));
     const glm::mat4 viewProj = proj * view;
@@ -661,23 +725,6 @@ void SceneRenderer::Render(World& world, int width, int height) {
                    false};
     if (d.environment) look = FromEnvironment(*d.environment);
     const Vec3 sun = look.sunDirection;
-
-    // sky
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(d.sky);
-    const glm::mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(d.ku.invViewProj, 1, GL_FALSE, &inv[0][0]);
-    glUniform3fv(d.ku.camPos, 1, &eye[0]);
-    glUniform3fv(d.ku.zenith, 1, &look.zenithColor[0]);
-    glUniform3fv(d.ku.horizon, 1, &look.horizonColor[0]);
-    glUniform3fv(d.ku.ground, 1, &look.groundAmbient[0]);
-    glUniform3fv(d.ku.sunDir, 1, &sun[0]);
-    glUniform3fv(d.ku.sunColor, 1, &look.sunColor[0]);
-    glUniform1f(d.ku.stars, look.stars);
-    glBindVertexArray(d.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
 
     // shadow map around the point the camera looks at, snapped to its texels so edges do not crawl
     glm::mat4 lightViewProj(1.0f);
@@ -764,61 +811,85 @@ void SceneRenderer::Render(World& world, int width, int height) {
             d.Bind(it);
             glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, it.count);
             ++stats_.drawCalls;
+            stats_.shadowTriangles += it.mesh->count / 3 * it.count;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
     }
 
-    // the scene
+    // the scene, near to far so hidden pixels are not shaded
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(d.scene);
-    glUniformMatrix4fv(d.u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniformMatrix4fv(d.u.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-    glUniform1i(d.u.tex, 0);
-    glUniform1i(d.u.shadowMap, 1);
-    glUniform1i(d.u.shadows, shadows ? 1 : 0);
-    glUniform1i(d.u.softShadows, profile.softShadows ? 1 : 0);
-    glUniform1f(d.u.shadowTexel, shadows ? 1.0f / float(d.shadowSize) : 0.0f);
-    glUniform3fv(d.u.sunDir, 1, &sun[0]);
-    glUniform3fv(d.u.sunColor, 1, &look.sunColor[0]);
-    glUniform3fv(d.u.skyAmbient, 1, &look.skyAmbient[0]);
-    glUniform3fv(d.u.groundAmbient, 1, &look.groundAmbient[0]);
-    glUniform3fv(d.u.fogColor, 1, &look.horizonColor[0]);
-    glUniform1f(d.u.fogDensity, look.fogDensity);
-    glUniform3fv(d.u.camPos, 1, &eye[0]);
-    glUniform1i(d.u.emissive, 0);
-    glUniform1i(d.u.lightCount, 0);
+    const FrameUniforms frameUniforms{viewProj,
+                                      lightViewProj,
+                                      shadows ? 1.0f / float(d.shadowSize) : 0.0f,
+                                      sun,
+                                      look.sunColor,
+                                      look.skyAmbient,
+                                      look.groundAmbient,
+                                      look.horizonColor,
+                                      eye,
+                                      look.fogDensity};
+    const int taps = shadows ? (profile.softShadows ? 2 : 1) : 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
-
-    int lampCount = 0;
-    bool emissive = false;
     auto draw = [&](const Draw& it) {
-        d.SetLamps(it.bounds, look.lampsOn, lampCount);
-        const bool glow = it.emissive && look.lampsOn;
-        if (glow != emissive) glUniform1i(d.u.emissive, glow ? 1 : 0);
-        emissive = glow;
+        const std::vector<int> picked = look.lampsOn && !d.lamps.empty() && !it.bounds.empty()
+                                            ? PickLights(d.lamps, glm::clamp(eye, it.bounds.lo, it.bounds.hi),
+                                                         2 * it.bounds.radius(), kMaxLights)
+                                            : std::vector<int>{};
+        SceneProgram& p = *d.UseScene(!picked.empty(), taps, frameUniforms);
+        if (!picked.empty()) d.SetLamps(p, picked);
+        const int glow = it.emissive && look.lampsOn ? 1 : 0;
+        if (glow != p.emissiveSet) glUniform1i(p.emissive, glow);
+        p.emissiveSet = glow;
         glBindTexture(GL_TEXTURE_2D, it.texture);
         // the view mirrors the world's left-handed axes; a mirrored object mirrors them back
         glFrontFace(it.mirrored ? GL_CCW : GL_CW);
         d.Bind(it);
         glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, it.count);
         ++stats_.drawCalls;
+        stats_.triangles += it.mesh->count / 3 * it.count;
     };
-    for (size_t i = 0; i < firstTransparent; ++i) draw(d.sceneDraws[i]);
+    std::vector<std::pair<float, size_t>> order;  // the plain, without bounds, goes last
+    for (size_t i = 0; i < firstTransparent; ++i) {
+        const Bounds& b = d.sceneDraws[i].bounds;
+        order.push_back({b.empty() ? 1e30f : glm::length(glm::clamp(eye, b.lo, b.hi) - eye), i});
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [distance, i] : order) draw(d.sceneDraws[i]);
+
+    // the sky where nothing was drawn
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.sky);
+    const glm::mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(d.ku.invViewProj, 1, GL_FALSE, &inv[0][0]);
+    glUniform3fv(d.ku.camPos, 1, &eye[0]);
+    glUniform3fv(d.ku.zenith, 1, &look.zenithColor[0]);
+    glUniform3fv(d.ku.horizon, 1, &look.horizonColor[0]);
+    glUniform3fv(d.ku.ground, 1, &look.groundAmbient[0]);
+    glUniform3fv(d.ku.sunDir, 1, &sun[0]);
+    glUniform3fv(d.ku.sunColor, 1, &look.sunColor[0]);
+    glUniform1f(d.ku.stars, look.stars);
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glDepthFunc(GL_LESS);
+
     if (firstTransparent < d.sceneDraws.size()) {
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
         for (size_t i = firstTransparent; i < d.sceneDraws.size(); ++i) draw(d.sceneDraws[i]);
-        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);

@@ -60,6 +60,8 @@ public:
         int batchesRebuilt = 0;  // tiles built again this frame
         int culled = 0;          // renderers outside the view or the draw distance
         int lamps = 0;
+        int triangles = 0;        // drawn in the view
+        int shadowTriangles = 0;  // drawn into the shadow map
         Quality quality = Quality::High;
         bool cameraFound = false;
     };

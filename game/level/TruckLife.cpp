@@ -64,7 +64,9 @@ void TruckLife::Emit(Puff kind, const Vec3& at, const Vec3& velocity) {
         blobs_.clear();
         next_ = 0;
     }
-    if (blobs_.size() < size_t(kPoolSize)) {
+    // a lower quality keeps fewer puffs in the air
+    const float share = engine::GraphicsQuality::Of(world()).profile().particleHint;
+    if (blobs_.size() < size_t(std::max(1.0f, float(kPoolSize) * share))) {
         Blob b;
         engine::GameObject* o =
             world().CreateObject("Puff " + std::to_string(blobs_.size() + 1), pool_.get());

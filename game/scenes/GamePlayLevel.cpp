@@ -146,7 +146,7 @@ struct LevelBuild {
             for (Vec3& p : pts) p.y -= kVergeDrop;
             engine::CreateRoadBoxes(w, verge, pts, spec.roadWidth + 2 * kVerge);
             Strip(w, verge, Named("Grass") + " " + std::to_string(int(a)), pts, spec.roadWidth + 2 * kVerge,
-                  "grass", Vec4(glm::min(Vec3(palette.grass) * 1.2f, Vec3(1)), 1), false);
+                  "", palette.grass, false);  // plain, as the hills it meets
         };
         for (const WaterSpan& span : spec.water) {
             stretch(from, span.from);
@@ -230,8 +230,9 @@ struct LevelBuild {
         bulb->transform().localPosition = {-1.15f, models::kLampHeight - 0.4f, 0};
         auto* light = bulb->AddComponent<engine::Light>();
         light->color = {1.0f, 0.84f, 0.6f};
-        light->intensity = spec.timeOfDay == TimeOfDay::Night ? 1.6f : 1.1f;
-        light->range = 18;
+        // bright enough to leave a pool on dark asphalt
+        light->intensity = spec.timeOfDay == TimeOfDay::Night ? 3.2f : 2.2f;
+        light->range = 20;
     }
     int lamps = 1;
 
@@ -244,7 +245,9 @@ struct LevelBuild {
     void Scatter() {
         engine::RandomGenerator random(uint32_t(number) * 977u + 3u);
         const float length = spec.road.length();
-        const int count = int(std::clamp(length / 14, 40.0f, 160.0f));
+        // a lower quality stands up the first share of them
+        const int count = int(std::clamp(length / 14, 40.0f, 160.0f) *
+                              engine::GraphicsQuality::Of(w).profile().densityHint);
         GameObject* woods = w.CreateObject(Named("Woods"), root);
         for (int i = 0; i < count; ++i) {
             const float s = random.Range(0.0f, length);

@@ -336,9 +336,10 @@ void BuildTruckLook(engine::World& w, GameObject* truck, const TruckSpec& spec) 
             Model(w, cabin, side == 0 ? "Headlight L" : "Headlight R", marks.headlights[side], nullptr);
         auto* light = lamp->AddComponent<engine::Light>();
         light->kind = engine::Light::Kind::Spot;
-        light->range = 40;
+        // light that grazes the road returns little of it, so the beams are strong
+        light->range = 45;
         light->spotAngle = 60;
-        light->intensity = 1.5f;
+        light->intensity = 4.5f;
         light->setEnabled(false);  // lit when the scene's lamps are on
         life->headlights.emplace_back(light);
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/core/Lighting.h"
 #include "engine/render/SceneLighting.h"
 
 namespace engine::render {
@@ -49,6 +52,27 @@ TEST(SceneLighting, TheQualityChosenForADriver) {
         {"", Quality::High},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseQuality(c.renderer), c.quality) << c.renderer;
+}
+
+TEST(SceneLighting, TheCommandLineOverThePlayerOverTheDriver) {
+    struct Case {
+        std::optional<Quality> player, commandLine;
+        Quality level;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, Quality::Medium},
+        {Quality::High, std::nullopt, Quality::High},
+        {Quality::High, Quality::Low, Quality::Low},
+        {std::nullopt, Quality::Low, Quality::Low},
+    };
+    for (const Case& c : cases) {
+        GraphicsQuality q;
+        q.automatic = Quality::Medium;
+        q.player = c.player;
+        q.commandLine = c.commandLine;
+        EXPECT_EQ(q.level(), c.level);
+        EXPECT_EQ(q.profile().shadowMapSize, ProfileOf(c.level).shadowMapSize);
+    }
 }
 
 TEST(SceneLighting, EachQualityDrawsLessThanTheOneAbove) {
