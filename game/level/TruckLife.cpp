@@ -151,7 +151,9 @@ void TruckLife::OnTriggerEnter(engine::Collider& zone) {
 
 void TruckLife::LateUpdate() {
     const float dt = engine::Time::deltaTime();
-    const engine::Environment* env = engine::Environment::Active(world());
+    // a walk over every behaviour: done again only now and then while the scene has no sky
+    if (!environment_ && environmentLookups_++ % 60 == 0) environment_ = engine::Environment::Active(world());
+    const engine::Environment* env = environment_.get();
     const bool lamps = env && env->lampsOn;
     for (const auto& ref : headlights)
         if (engine::Light* l = ref.get(); l && l->enabled() != lamps) l->setEnabled(lamps);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Lighting.h"
 #include "engine/core/Material.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -68,6 +69,8 @@ private:
     engine::Ref<engine::TruckController> controller_;
     engine::Ref<engine::GameObject> pool_;
     engine::Ref<LevelRoad> road_;
+    engine::Ref<engine::Environment> environment_;
+    int environmentLookups_ = 0;
     std::vector<Blob> blobs_;
     size_t next_ = 0;
     engine::RandomGenerator random_{7};
