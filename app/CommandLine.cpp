@@ -11,6 +11,7 @@
 
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
+#include "engine/core/Lighting.h"
 #include "engine/input/Controls.h"
 #include "engine/prefs/SqliteStore.h"
 
@@ -118,6 +119,15 @@ void Build(CLI::App& cli, Options& o, Extra& x) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start in desktop fullscreen (F11 toggles)");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window when the run ends")
         ->type_name("FILE");
+    cli.add_option("--quality", o.quality,
+                   "How much the window draws: low, medium or high (default: from the graphics driver, "
+                   "low or medium on a software renderer)")
+        ->type_name("LEVEL")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                return engine::ParseQuality(s) ? "" : "expected low, medium or high, found " + s;
+            },
+            ""));
     x.fixedDt = AddRanged(cli, "--fixed-dt", o.fixedDt, "SECONDS", "Seconds of game time per frame", 0.001,
                           0.1, " (with a window: unthrottled)");
     AddRanged(cli, "--fps", o.fps, "N", "Frames per second a window aims at", 10, 480);

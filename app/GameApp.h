@@ -25,6 +25,7 @@ struct Options {
     bool windowSizeGiven = false;
     bool fullscreen = false;
     std::string screenshot;    // written when the run ends
+    std::string quality;       // low, medium or high; empty: chosen from the graphics driver
     bool virtualTime = false;  // a fixed step given: windowed runs take it too, unthrottled
     // Game seconds per second of the wall clock on virtual time, 0 for as fast as it can; unset:
     // a window's own clock, or as fast as it can without one.

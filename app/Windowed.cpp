@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "engine/audio/SdlMixer.h"
+#include "engine/core/Lighting.h"
 #include "engine/core/World.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 
 namespace app {
@@ -42,6 +44,9 @@ void Windowed::Attach(engine::World& world, const Options& o) {
     world.MakeCurrent();
     if (!o.virtualTime) world.SetFrameClock(std::make_unique<engine::RealFrameClock>(o.fps));
     engine::InstallSdlAudio(world);
+    engine::GraphicsQuality& quality = engine::GraphicsQuality::Of(world);
+    quality.automatic = window_->scene().automaticQuality();
+    quality.commandLine = engine::ParseQuality(o.quality);
 }
 
 bool Windowed::BeforeFrame(engine::World& world) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
@@ -36,6 +39,34 @@ public:
     bool lampsOn = false;                    // headlights and street lamps light up
 
     static Environment* Active(World& world);
+};
+
+// How much the renderer draws: chosen once from the graphics driver, or from the command line, and
+// changeable while the game runs (the renderer reads it every frame).
+enum class Quality { Low, Medium, High };
+
+// What a quality level scales. The hints are for scene builders and effects: the share of trees and
+// props to stand up and of particles to emit, from 0 to 1.
+struct QualityProfile {
+    int shadowMapSize = 2048;   // texels across the one shadow map
+    float drawDistance = 1000;  // metres, or the camera's far plane if nearer
+    float densityHint = 1;
+    float particleHint = 1;
+    bool softShadows = true;  // four samples a pixel instead of one
+};
+QualityProfile ProfileOf(Quality quality);
+const char* QualityName(Quality quality);
+std::optional<Quality> ParseQuality(const std::string& name);
+
+// The World's quality level: the one given on the command line, else the player's choice in the
+// settings, else the one the window's driver is suggested.
+struct GraphicsQuality {
+    Quality automatic = Quality::High;
+    std::optional<Quality> player;
+    std::optional<Quality> commandLine;
+    Quality level() const { return commandLine ? *commandLine : player ? *player : automatic; }
+    QualityProfile profile() const { return ProfileOf(level()); }
+    static GraphicsQuality& Of(World& world);
 };
 
 }  // namespace engine

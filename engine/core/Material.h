@@ -22,6 +22,9 @@ public:
     std::string name;
     Vec4 color{1, 1, 1, 1};
     std::map<std::string, TextureSlot> textures;
+    // Lamps, headlights and lit windows: drawn at full brightness once the environment's lamps are
+    // on, whatever the sun does; lit as any other surface by day.
+    bool emissive = false;
 
     Vec2 GetTextureOffset(const std::string& property) const;
     void SetTextureOffset(const std::string& property, const Vec2& offset);
@@ -67,6 +70,9 @@ public:
     ROADHAUL_BEHAVIOUR(MeshRenderer);
     Mesh mesh;
     std::shared_ptr<Material> sharedMaterial = std::make_shared<Material>();
+    // Scenery that stays where it is built: the renderer merges it with its neighbours into a few
+    // large meshes. Moving it still shows; it costs its tile a rebuild.
+    bool isStatic = false;
     Material& material();
     bool hasOwnMaterial() const { return ownsMaterial_; }
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Lighting.h"
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
 
@@ -26,23 +27,19 @@ struct RenderSettings {
     Vec3 clearColor{0.06f, 0.07f, 0.09f};    // behind everything when no camera is active
     float fogDensity = 0.0028f;              // per metre, squared exponential
     bool shadows = true;
-    int shadowMapSize = 2048;
-    float shadowRange = 70;  // metres around the point the camera looks at
-    bool ground = true;      // a textured plain under everything
+    int shadowMapSize = 2048;  // at most; the quality level may ask for fewer texels
+    float shadowRange = 70;    // metres around the point the camera looks at
+    bool ground = true;        // a textured plain under everything
     float groundHeight = -1.6f;
     std::string groundTexture = "grass";
     float groundTile = 8;  // metres per texture repeat
 };
 
-// The player's picture quality (engine::ui::DisplaySettings): low draws no shadows, high draws
-// them finer where a graphics card does the work; a software renderer keeps its coarser map.
-inline void ApplyQuality(RenderSettings& s, int quality, bool software) {
-    s.shadows = quality > 0;
-    s.shadowMapSize = quality >= 2 && !software ? 2048 : 1024;
-}
-
-// Draws the scene graph from the active camera: every enabled MeshRenderer on an active object,
-// lit by the sun with shadows, fogged, over a sky gradient. Needs a current OpenGL 3.3 context.
+// Draws the scene graph from the active camera: every enabled MeshRenderer on an active object
+// within the view and the draw distance, lit by the sun with shadows and by the nearest lamps, fogged,
+// over a sky gradient. Static renderers are merged per tile of the world; the others that share a mesh
+// are drawn together, one draw call for all of them. The scene's Environment, when it has one, sets the
+// sun, the sky and the fog in place of `settings`. Needs a current OpenGL 3.3 context.
 class SceneRenderer {
 public:
     // An error when the driver does not build its shaders.
@@ -58,12 +55,21 @@ public:
 
     struct Stats {
         int drawCalls = 0;
-        int meshes = 0;  // cached on the GPU
+        int meshes = 0;          // cached on the GPU
+        int batches = 0;         // merged static meshes
+        int batchesRebuilt = 0;  // tiles built again this frame
+        int culled = 0;          // renderers outside the view or the draw distance
+        int lamps = 0;
+        int triangles = 0;        // drawn in the view
+        int shadowTriangles = 0;  // drawn into the shadow map
+        Quality quality = Quality::High;
         bool cameraFound = false;
     };
     const Stats& stats() const { return stats_; }
     // Mesa's llvmpipe or another rasteriser on the CPU: cheaper settings are chosen for it.
     bool softwareRenderer() const;
+    // The quality level this driver is given when nothing else is asked for.
+    Quality automaticQuality() const;
     // The GL texture of a named procedural texture (made on first use); for the interface.
     unsigned TextureId(const std::string& name);
 

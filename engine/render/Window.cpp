@@ -272,7 +272,6 @@ void GameWindow::Draw(World& world) {
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ApplyQuality(scene_->settings, ui::DisplaySettings::Of(world).quality, scene_->softwareRenderer());
     scene_->Render(world, pw, ph);
     const ui::UiLayout& layout = Layout(world);
     PlacePedals(pedals_.layout, layout);

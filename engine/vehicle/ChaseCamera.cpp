@@ -30,9 +30,21 @@ glm::mat4 LocalMatrix(const Transform& t) {
 }
 
 // Every mesh shape fits the unit cube around its origin (a plane is its middle slice); a strip
-// is drawn through its points.
+// is drawn through its points, a model through its vertices.
 FrameBox ShapeBox(const Mesh& mesh, const glm::mat4& m) {
     FrameBox b;
+    if (mesh.shape == Mesh::Shape::Geometry) {
+        if (!mesh.geometry || mesh.geometry->vertices.empty()) return b;
+        Vec3 lo = mesh.geometry->vertices.front().position, hi = lo;
+        for (const auto& v : mesh.geometry->vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        for (float cx : {lo.x, hi.x})
+            for (float cy : {lo.y, hi.y})
+                for (float cz : {lo.z, hi.z}) b.Add(Vec3(m * glm::vec4(cx, cy, cz, 1)));
+        return b;
+    }
     if (mesh.shape == Mesh::Shape::Strip) {
         const float half = mesh.width / 2;
         for (const Vec3& p : mesh.points)

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
+#include "engine/core/Lighting.h"
 #include "engine/core/World.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -35,7 +37,7 @@ Values Read() {
     v.music = Within(keys::MusicVolume, 100, 0, 100);
     v.effects = Within(keys::EffectsVolume, 100, 0, 100);
     v.mute = engine::Prefs().GetInt(keys::Mute) != 0;
-    v.quality = Within(keys::Quality, 2, 0, 2);
+    v.quality = engine::Prefs().HasKey(keys::Quality) ? Within(keys::Quality, 2, 0, 2) : kAutomaticQuality;
     v.fullscreen = engine::Prefs().GetInt(keys::Fullscreen) != 0;
     v.steering = Within(keys::Steering, 100, kSteeringLeast, kSteeringMost);
     v.camera = Within(keys::CameraView, 0, 0, 2);
@@ -53,7 +55,10 @@ void Write(const Values& v) {
     prefs.SetInt(keys::MusicVolume, v.music);
     prefs.SetInt(keys::EffectsVolume, v.effects);
     prefs.SetInt(keys::Mute, v.mute ? 1 : 0);
-    prefs.SetInt(keys::Quality, v.quality);
+    if (v.quality == kAutomaticQuality)
+        prefs.DeleteKey(keys::Quality);
+    else
+        prefs.SetInt(keys::Quality, v.quality);
     prefs.SetInt(keys::Fullscreen, v.fullscreen ? 1 : 0);
     prefs.SetInt(keys::Steering, v.steering);
     prefs.SetInt(keys::CameraView, v.camera);
@@ -85,11 +90,16 @@ void WriteBindings(engine::World& world, const engine::input::Bindings& b) {
     engine::input::PlayerInput::Of(world).bindings = b;
 }
 
+void ApplyQuality(engine::World& world, const Values& v) {
+    engine::GraphicsQuality::Of(world).player =
+        v.quality == kAutomaticQuality ? std::nullopt : std::optional(engine::Quality(v.quality));
+}
+
 void ApplyAll(engine::World& world) {
     const Values v = Read();
     ApplySoundSettings(world);
+    ApplyQuality(world, v);
     engine::ui::DisplaySettings& display = engine::ui::DisplaySettings::Of(world);
-    display.quality = v.quality;
     // a saved window leaves the command line's --fullscreen as it is
     if (v.fullscreen) display.fullscreenWanted = true;
     engine::ui::UiLayout::Of(world).textScale = float(v.textSize) / 100;
@@ -101,8 +111,8 @@ void Reset(engine::World& world) {
     Write(defaults);
     WriteBindings(world, engine::input::Bindings::Defaults());
     ApplySoundSettings(world);
+    ApplyQuality(world, defaults);
     engine::ui::DisplaySettings& display = engine::ui::DisplaySettings::Of(world);
-    display.quality = defaults.quality;
     display.fullscreenWanted = defaults.fullscreen;
     engine::ui::UiLayout::Of(world).textScale = 1;
 }

@@ -27,7 +27,7 @@ using screen::SetActive;
 
 namespace {
 
-const char* const kQualities[] = {"Low", "Medium", "High"};
+const char* const kQualities[] = {"Auto", "Low", "Medium", "High"};  // from kAutomaticQuality
 const char* const kViews[] = {"Chase", "Far chase", "Cab"};
 
 std::string Percent(int v) {
@@ -69,7 +69,7 @@ void SettingsPanel::Show() {
     showing_ = false;
     SetText(steeringValue, Percent(v.steering));
     SetText(mute, v.mute ? "On" : "Off");
-    SetText(quality, kQualities[v.quality]);
+    SetText(quality, kQualities[v.quality + 1]);
     SetText(fullscreen, v.fullscreen ? "On" : "Off");
     SetText(camera, kViews[v.camera]);
     SetText(textSize, Percent(v.textSize));
@@ -118,7 +118,7 @@ void SettingsPanel::Change(const std::string& row) {
     if (row == "Mute") {
         v.mute = !v.mute;
     } else if (row == "Quality") {
-        v.quality = (v.quality + 1) % 3;
+        v.quality = (v.quality + 2) % 4 - 1;  // automatic, low, medium, high and round again
     } else if (row == "Fullscreen") {
         v.fullscreen = !v.fullscreen;
     } else if (row == "Camera") {
@@ -137,9 +137,8 @@ void SettingsPanel::Change(const std::string& row) {
     settings::Write(v);
     // what changed, applied now
     ApplySoundSettings(w);
-    engine::ui::DisplaySettings& display = engine::ui::DisplaySettings::Of(w);
-    display.quality = v.quality;
-    if (row == "Fullscreen") display.fullscreenWanted = v.fullscreen;
+    settings::ApplyQuality(w, v);
+    if (row == "Fullscreen") engine::ui::DisplaySettings::Of(w).fullscreenWanted = v.fullscreen;
     engine::ui::UiLayout::Of(w).textScale = float(v.textSize) / 100;
     if (row == "Camera")
         if (auto* chase = w.FindObjectOfType<engine::ChaseCamera>())

@@ -2,8 +2,10 @@
 #include <cmath>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Lighting.h"
 #include "engine/core/Material.h"
 #include "engine/core/Physics.h"
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RoadColliders.h"
@@ -16,10 +18,14 @@
 #include "game/level/WaterMover.h"
 #include "game/menus/OnEnableDisableEventHandler.h"
 #include "game/scenes/GamePlayParts.h"
+#include "game/scenes/PlaceLook.h"
+#include "game/scenes/PlaceModels.h"
+#include "game/scenes/PlaceTerrain.h"
 #include "game/scenes/WorldKit.h"
 
-// The geometry of one level: road, verges and ground, the finish and its cut-scene, fuel
-// stations, toll gates, bridges over water and the props beside the road.
+// The geometry of one level: road, verges and the hills round them, the finish with its destination
+// and cut-scene, fuel stations, toll gates, bridges over water, the props beside the road, and the
+// hour's sky and lamps.
 namespace game::gameplay {
 
 using engine::GameObject;
@@ -37,11 +43,14 @@ constexpr float kGroundReach = 2500;  // past the road's ends and sides: beyond 
 constexpr float kZoneHeight = 6;      // trigger volumes stand this tall on the road
 
 const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kWhite{0.95f, 0.95f, 0.95f, 1},
-    kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kGrass{0.25f, 0.5f, 0.2f, 1},
-    kWater{0.15f, 0.35f, 0.7f, 0.85f};
+    kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kWater{0.15f, 0.35f, 0.7f, 0.85f};
 
 using engine::Mesh;
 using kit::Scenery;
+namespace models = game::models;
+
+constexpr float kYardClear = 26;  // the destination stands beyond this, left of the road's centre
+constexpr float kLampSpacing = 44;
 
 engine::Quat LookRotation(const Vec3& dir) {
     return glm::quatLookAtLH(glm::normalize(dir), engine::kUp);
@@ -81,7 +90,35 @@ struct LevelBuild {
     int number;
     GameManager* gm;
     GameObject* refuelPanel;
-    float groundY = 0;  // top of the level's ground, set with the road
+    models::Palette palette = PaletteFor(spec.destination, spec.timeOfDay, spec.weather);
+    bool lampsOn = spec.timeOfDay == TimeOfDay::Dusk || spec.timeOfDay == TimeOfDay::Night;
+    float groundY = 0;  // the plain under the level's hills, set with the road
+    std::unique_ptr<TerrainField> terrain = nullptr;
+
+    // A river under a bridge: its water volume's plan, bed and surface.
+    struct River {
+        Vec3 centre;
+        float mid, length, surface, bottom, across;
+    };
+    River RiverOf(const WaterSpan& span) const {
+        float lowest = 1e9f;
+        for (const Vec3& p : spec.road.points()) lowest = std::min(lowest, p.y);
+        River r{};
+        r.mid = (span.from + span.to) / 2;
+        r.length = span.to - span.from;
+        float deck = 1e9f;
+        for (float s = span.from; s <= span.to; s += 5) deck = std::min(deck, At(s).y);
+        r.surface = deck - 1.5f;
+        r.bottom = lowest - kGroundDrop - 1;
+        r.across = spec.roadWidth + 2 * kVerge + 120;
+        r.centre = At(r.mid);
+        return r;
+    }
+    Vec3 LakeAt(const PropSpec& p) const { return Beside(p.at, p.side, Half() + kVerge + 5 + p.size / 2); }
+    Vec3 OnGround(Vec3 p) const {
+        p.y = terrain ? terrain->Height(p.x, p.z) : groundY;
+        return p;
+    }
 
     std::string Named(const std::string& what, size_t k = 0) const {
         return what + " " + std::to_string(number) + (k ? "-" + std::to_string(k) : "");
@@ -109,7 +146,7 @@ struct LevelBuild {
             for (Vec3& p : pts) p.y -= kVergeDrop;
             engine::CreateRoadBoxes(w, verge, pts, spec.roadWidth + 2 * kVerge);
             Strip(w, verge, Named("Grass") + " " + std::to_string(int(a)), pts, spec.roadWidth + 2 * kVerge,
-                  "grass", kGrass, false);
+                  "", palette.grass, false);  // plain, as the hills it meets
         };
         for (const WaterSpan& span : spec.water) {
             stretch(from, span.from);
@@ -124,14 +161,127 @@ struct LevelBuild {
             hi = glm::max(hi, p);
         }
         groundY = lo.y - kGroundDrop;
-        GameObject* ground =
-            Scenery(w, root,
-                    {.name = Named("Ground"),
-                     .shape = Mesh::Shape::Plane,
-                     .at = {(lo.x + hi.x) / 2, groundY, (lo.z + hi.z) / 2},
-                     .scale = {hi.x - lo.x + 2 * kGroundReach, 1, hi.z - lo.z + 2 * kGroundReach},
-                     .colour = kWhite});
-        ground->GetComponent<engine::MeshRenderer>()->sharedMaterial->textures["_MainTex"] = {"grass"};
+        Terrain();
+        // past the hills, a plain to the horizon a little below their feet
+        Scenery(w, root,
+                {.name = Named("Ground"),
+                 .shape = Mesh::Shape::Plane,
+                 .at = {(lo.x + hi.x) / 2, groundY - 1, (lo.z + hi.z) / 2},
+                 .scale = {hi.x - lo.x + 2 * kGroundReach, 1, hi.z - lo.z + 2 * kGroundReach},
+                 .colour = palette.grass});
+    }
+
+    void Terrain() {
+        TerrainShape shape{.road = spec.road,
+                           .roadWidth = spec.roadWidth,
+                           .verge = kVerge,
+                           .vergeDrop = kVergeDrop,
+                           .groundY = groundY,
+                           .hills = spec.hills,
+                           .seed = uint32_t(number)};
+        for (const WaterSpan& span : spec.water) {
+            const River r = RiverOf(span);
+            shape.rivers.push_back({.centre = r.centre,
+                                    .along = spec.road.DirectionAt(r.mid),
+                                    .halfAcross = r.across / 2,
+                                    .halfAlong = r.length / 2,
+                                    .height = r.bottom + 0.6f,
+                                    .surface = r.surface});
+        }
+        for (const PropSpec& p : spec.props)
+            if (p.kind == PropSpec::Kind::Lake)
+                shape.flats.push_back({.centre = LakeAt(p),
+                                       .along = spec.road.DirectionAt(p.at),
+                                       .halfAcross = p.size / 2,
+                                       .halfAlong = p.size / 2,
+                                       .height = groundY - 0.3f});
+        // the destination's yard, level with the road at the finish
+        shape.flats.push_back({.centre = Beside(spec.finishAt, -1, kYardClear + 26),
+                               .along = spec.road.DirectionAt(spec.finishAt),
+                               .halfAcross = 28,
+                               .halfAlong = 48,
+                               .height = At(spec.finishAt).y - kVergeDrop - 0.04f});
+        terrain = std::make_unique<TerrainField>(std::move(shape));
+        BuildTerrain(w, w.CreateObject(Named("Terrain"), root), Named("TerrainTile"), *terrain, palette);
+    }
+
+    // What the cargo is brought to, on its yard left of the finish.
+    void Destination() {
+        GameObject* place = w.CreateObject(Named("Destination"), root);
+        place->tag = models::NameOf(spec.destination);
+        place->transform().localPosition = At(spec.finishAt) - Vec3{0, kVergeDrop + 0.04f, 0};
+        place->transform().setLocalEulerAngles({0, Yaw(spec.finishAt), 0});
+        for (const models::Part& part : models::DestinationParts(spec.destination, kYardClear, palette)) {
+            GameObject* o = Scenery(
+                w, place, {.name = part.name, .at = part.at, .solid = part.solid, .model = part.model});
+            o->transform().setLocalEulerAngles({0, part.yaw, 0});
+        }
+        if (!lampsOn) return;
+        for (float z : {-30.0f, 0.0f, 30.0f}) Lamp(place, {-kYardClear + 1, 0, z}, 180);
+    }
+
+    // A street lamp whose arm reaches towards -X of its own frame; lit at dusk and at night.
+    void Lamp(GameObject* parent, Vec3 at, float yaw) {
+        GameObject* post = Scenery(
+            w, parent,
+            {.name = "Lamp " + std::to_string(lamps++), .at = at, .model = models::LampPost(palette)});
+        post->transform().setLocalEulerAngles({0, yaw, 0});
+        GameObject* bulb = w.CreateObject("Lamp Light", post);
+        bulb->transform().localPosition = {-1.15f, models::kLampHeight - 0.4f, 0};
+        auto* light = bulb->AddComponent<engine::Light>();
+        light->color = {1.0f, 0.84f, 0.6f};
+        // bright enough to leave a pool on dark asphalt
+        light->intensity = spec.timeOfDay == TimeOfDay::Night ? 3.2f : 2.2f;
+        light->range = 20;
+    }
+    int lamps = 1;
+
+    void Sky() {
+        GameObject* sky = w.CreateObject(Named("Environment"), root);
+        SetSky(*sky->AddComponent<engine::Environment>(), spec.timeOfDay, spec.weather);
+    }
+
+    // Woods and rocks over the hills, out of the way of the road, the water and the yard.
+    void Scatter() {
+        engine::RandomGenerator random(uint32_t(number) * 977u + 3u);
+        const float length = spec.road.length();
+        // a lower quality stands up the first share of them
+        const int count = int(std::clamp(length / 14, 40.0f, 160.0f) *
+                              engine::GraphicsQuality::Of(w).profile().densityHint);
+        GameObject* woods = w.CreateObject(Named("Woods"), root);
+        for (int i = 0; i < count; ++i) {
+            const float s = random.Range(0.0f, length);
+            const int side = random.Range(0.0f, 1.0f) < 0.5f ? -1 : 1;
+            const float off = Half() + kVerge + 22 + random.Range(0.0f, 1.0f) * random.Range(0.0f, 240.0f);
+            Vec3 at = Beside(s, side, off);
+            if (spec.road.DistanceTo(at) < Half() + kVerge + 18 || terrain->Wet(at.x, at.z)) continue;
+            if (glm::length(Vec3(at - Beside(spec.finishAt, -1, kYardClear + 26)) * Vec3(1, 0, 1)) < 75)
+                continue;
+            at = OnGround(at);
+            const std::string name = Named("Wild", size_t(i + 1));
+            if (i % 5 == 4) {
+                Scenery(w, woods,
+                        {.name = name, .at = at, .model = models::Rock(i % 3, 1.5f + float(i % 4), palette)})
+                    ->transform()
+                    .setLocalEulerAngles({0, float(i * 47 % 360), 0});
+                continue;
+            }
+            GameObject* tree = w.CreateObject(name, woods);
+            tree->transform().localPosition = at - Vec3{0, 0.2f, 0};
+            TreeParts(tree, i, i % 7 < (spec.destination == models::Destination::Farm ? 2 : 5));
+        }
+    }
+
+    void TreeParts(GameObject* tree, int i, bool conifer) {
+        const models::TreeKind kind = conifer ? models::TreeKind::Conifer : models::TreeKind::Broadleaf;
+        const int variant = i % models::kTreeVariants;
+        Scenery(w, tree, {.name = "Trunk", .model = models::Trunk(kind, variant, palette)});
+        // leaves on the trunk, which holds the truck off them
+        Scenery(w, tree,
+                {.name = "Crown",
+                 .at = {0, models::TrunkHeight(kind, variant) - 0.3f, 0},
+                 .solid = false,
+                 .model = models::Crown(kind, variant, palette)});
     }
 
     void Finish(LevelsInfo& info) {
@@ -149,8 +299,7 @@ struct LevelBuild {
             Scenery(w, finish,
                     {.name = Named(side < 0 ? "FinishPostLeft" : "FinishPostRight"),
                      .at = {side * (Half() + 1.5f), 3, 0},
-                     .scale = {0.6f, 6, 0.6f},
-                     .colour = kWhite});
+                     .model = models::Post(6, palette.trim)});
         // high over the road, out of every truck's reach
         Scenery(w, finish,
                 {.name = Named("FinishBanner"),
@@ -187,10 +336,7 @@ struct LevelBuild {
     void CutScene(GameObject* cutScene) {
         const float x = Half() + 2.5f;
         Scenery(w, cutScene,
-                {.name = Named("CutScenePump"),
-                 .at = {x + 1.5f, 1, 0},
-                 .scale = {1.2f, 2, 1},
-                 .colour = kYellow});
+                {.name = Named("CutScenePump"), .at = {x + 1.5f, 1, 0}, .model = models::Pump(palette)});
         // the attendant only shows round the truck parked for the cut-scene
         const Vec4 overalls{0.1f, 0.3f, 0.8f, 1};
         GameObject* attendant = w.CreateObject(Named("Attendant"), cutScene);
@@ -244,22 +390,27 @@ struct LevelBuild {
             GameObject* station = Zone(w, root, Named("FuelStation", k + 1), "Refuele", At(s), Yaw(s),
                                        AcrossRoad(8), {0, kZoneHeight / 2, 0});
             Scenery(w, station,
-                    {.name = Named("Pump", k + 1),
-                     .at = {Half() + 3, 1, 0},
-                     .scale = {1.2f, 2, 1},
-                     .colour = kYellow});
+                    {.name = Named("Pump", k + 1), .at = {Half() + 3, 1, 0}, .model = models::Pump(palette)});
             // a roof on its post, above every truck
-            Scenery(w, station,
-                    {.name = Named("Canopy", k + 1),
-                     .at = {Half() + 3, 5, 0},
-                     .scale = {6, 0.4f, 10},
-                     .colour = kWhite,
-                     .solid = false});
+            GameObject* canopy = Scenery(w, station,
+                                         {.name = Named("Canopy", k + 1),
+                                          .at = {Half() + 3, 5, 0},
+                                          .solid = false,
+                                          .model = models::Canopy(palette)});
             Scenery(w, station,
                     {.name = Named("CanopyPost", k + 1),
                      .at = {Half() + 5.5f, 2.5f, 0},
-                     .scale = {0.4f, 5, 0.4f},
-                     .colour = kWhite});
+                     .model = models::Post(5, palette.trim)})
+                ->transform()
+                .localScale = Vec3{0.67f, 1, 0.67f};
+            if (lampsOn) {
+                GameObject* bulb = w.CreateObject(Named("CanopyLight", k + 1), canopy);
+                bulb->transform().localPosition = {0, -0.6f, 0};
+                auto* light = bulb->AddComponent<engine::Light>();
+                light->color = {0.95f, 0.97f, 1.0f};
+                light->intensity = 1.4f;
+                light->range = 16;
+            }
             // a used station is switched off with all the others: the panel tells the driver
             auto* relay = station->AddComponent<OnEnableDisableScript>();
             relay->onDisableEvent.Add([gm = Ref<GameManager>(gm), panel = Ref<GameObject>(refuelPanel)] {
@@ -297,29 +448,33 @@ struct LevelBuild {
             Scenery(w, gate,
                     {.name = Named("TollPost", k + 1),
                      .at = {-Half() - 0.5f, 0.8f, 0},
-                     .scale = {0.6f, 1.6f, 0.6f},
-                     .colour = kWhite});
+                     .model = models::Post(1.6f, palette.trim)});
             Scenery(w, gate,
                     {.name = Named("TollBooth", k + 1),
                      .at = {-Half() - 3, 1.5f, 3},
-                     .scale = {3, 3, 4},
-                     .colour = {0.8f, 0.8f, 0.7f, 1}});
+                     .model = models::Booth(palette)});
+            // the plaza's roof, high over the booth and the lane beside it
+            GameObject* roof = Scenery(w, gate,
+                                       {.name = Named("TollRoof", k + 1),
+                                        .at = {-Half() + 1, 6.2f, 3},
+                                        .solid = false,
+                                        .model = models::BoothRoof(9, palette)});
+            if (lampsOn) {
+                auto* light = w.CreateObject(Named("TollLight", k + 1), roof)->AddComponent<engine::Light>();
+                light->intensity = 1.2f;
+                light->range = 16;
+            }
         }
     }
 
     // A bridge: rails and piers above a river that fails the level for whoever falls in.
     void Bridges() {
-        float lowest = 1e9f;
-        for (const Vec3& p : spec.road.points()) lowest = std::min(lowest, p.y);
         for (size_t k = 0; k < spec.water.size(); ++k) {
             const WaterSpan& span = spec.water[k];
-            const float mid = (span.from + span.to) / 2, length = span.to - span.from;
-            float deck = 1e9f;
-            for (float s = span.from; s <= span.to; s += 5) deck = std::min(deck, At(s).y);
-            const float surface = deck - 1.5f;
-            const float bottom = lowest - kGroundDrop - 1;
-            const float across = spec.roadWidth + 2 * kVerge + 120;
-            Vec3 centre = At(mid);
+            const River r = RiverOf(span);
+            const float mid = r.mid, length = r.length, surface = r.surface, bottom = r.bottom,
+                        across = r.across;
+            Vec3 centre = r.centre;
             centre.y = (surface + bottom) / 2;
             GameObject* water = Zone(w, root, Named("Water", k + 1), "water", centre, Yaw(mid),
                                      {across, surface - bottom, length}, {0, 0, 0});
@@ -346,8 +501,7 @@ struct LevelBuild {
                         w, root,
                         {.name = Named("Rail", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"),
                          .at = (a + b) * 0.5f + RightOf(dir) * (side * (Half() + 0.2f)) + Vec3{0, 0.6f, 0},
-                         .scale = {0.3f, 1.2f, glm::length(b - a)},
-                         .colour = kWhite});
+                         .model = models::Rail(glm::length(b - a), palette)});
                     piece->transform().localRotation = LookRotation(b - a);
                 }
             }
@@ -355,9 +509,8 @@ struct LevelBuild {
                 const Vec3 top = At(s);
                 Scenery(w, root,
                         {.name = Named("Pier", k + 1) + " " + std::to_string(int(s)),
-                         .at = {top.x, (top.y - 0.5f + bottom) / 2, top.z},
-                         .scale = {3, top.y - 0.5f - bottom, 3},
-                         .colour = {0.6f, 0.6f, 0.6f, 1}})
+                         .at = {top.x, bottom, top.z},
+                         .model = models::Pier(top.y - 0.5f - bottom, palette)})
                     ->transform()
                     .setLocalEulerAngles({0, Yaw(s), 0});
             }
@@ -372,20 +525,20 @@ struct LevelBuild {
                     GameObject* post = Scenery(w, root,
                                                {.name = Named("SignPost", k + 1),
                                                 .at = Beside(p.at, p.side, Half() + 8) + Vec3{0, 2, 0},
-                                                .scale = {0.4f, 4, 0.4f},
-                                                .colour = kWhite});
+                                                .scale = {0.67f, 1, 0.67f},
+                                                .model = models::Post(4, palette.trim)});
                     GameObject* board = Scenery(w, post,
                                                 {.name = Named("SpinningSign", k + 1),
-                                                 .at = {0, 0.7f, 0},
-                                                 .scale = {15, 0.5f, 0.75f},
-                                                 .colour = kYellow});
+                                                 .at = {0, 2.7f, 0},
+                                                 .scale = {1.5f, 1, 1.5f},
+                                                 .model = models::Sign(palette)});
                     auto* spin = board->AddComponent<Rotator>();
                     spin->curve = engine::AnimationCurve::EaseInOut(0, 0, 3, 1);
                     spin->speed = 1.5f;
                     break;
                 }
                 case PropSpec::Kind::Lake: {
-                    Vec3 at = Beside(p.at, p.side, Half() + kVerge + 5 + p.size / 2);
+                    Vec3 at = LakeAt(p);
                     at.y = groundY + 0.5f;
                     GameObject* lake = Zone(w, root, Named("Lake", k + 1), "water", at, Yaw(p.at),
                                             {p.size, 2, p.size}, {0, 0, 0});
@@ -411,11 +564,21 @@ struct LevelBuild {
                     for (float s = p.from; s <= p.to; s += step, ++i) {
                         for (int side : {-1, 1}) {
                             if (!p.bothSides && side != p.side) continue;
+                            // the destination's yard keeps the left of the road's end
+                            if (side < 0 && std::fabs(s - spec.finishAt) < 55) continue;
                             if (town)
                                 House(k, i, side, s);
                             else
                                 Tree(k, i, side, s);
                         }
+                    }
+                    if (!town || !lampsOn) break;
+                    GameObject* street = w.CreateObject(Named("StreetLamps", k + 1), root);
+                    int n = 0;
+                    for (float s = p.from + 11; s <= p.to; s += kLampSpacing, ++n) {
+                        const int side = p.bothSides ? (n % 2 ? -1 : 1) : p.side;
+                        Lamp(street, Beside(s, side, Half() + 3) - Vec3{0, kVergeDrop, 0},
+                             Yaw(s) + (side < 0 ? 180 : 0));
                     }
                     break;
                 }
@@ -424,22 +587,21 @@ struct LevelBuild {
     }
 
     void House(size_t k, int i, int side, float s) {
-        const float height = 4 + float((i * 7 + side + 3) % 5) * 2.5f;
-        const Vec4 walls[] = {{0.85f, 0.75f, 0.6f, 1}, {0.7f, 0.7f, 0.75f, 1}, {0.8f, 0.55f, 0.45f, 1}};
-        Vec3 at = Beside(s, side, Half() + 14);
+        const float height = 6 + float((i * 7 + side + 3) % 5) * 2.0f;
+        const Vec3 at = Beside(s, side, Half() + 14) - Vec3{0, kVergeDrop, 0};
+        // now and then a shop, a church or a water tower among the houses
+        const int pick = (i * 5 + (side + 1) * 3 + int(k)) % 11;
+        models::Model model = models::House({10, 12, height, i + (side + 1) / 2}, palette);
+        if (pick == 3) model = models::Shop(10, 12, palette);
+        if (pick == 7 && i % 4 == 2) model = models::Church(palette);
+        if (pick == 9 && i % 6 == 1) model = models::WaterTower(palette);
         GameObject* house =
             Scenery(w, root,
                     {.name = Named("House", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"),
-                     .at = at + Vec3{0, height / 2 - kVergeDrop, 0},
-                     .scale = {10, height, 12},
-                     .colour = walls[(i + side + 3) % 3]});
-        house->transform().setLocalEulerAngles({0, Yaw(s), 0});
-        Scenery(w, house,
-                {.name = "Roof",
-                 .at = {0, 0.5f + 0.6f / height, 0},
-                 .scale = {1.1f, 1.2f / height, 1.1f},
-                 .colour = {0.5f, 0.15f, 0.1f, 1},
-                 .solid = false});
+                     .at = at,
+                     .model = model});
+        // the door faces the road
+        house->transform().setLocalEulerAngles({0, Yaw(s) + (side > 0 ? 180 : 0), 0});
     }
 
     void Tree(size_t k, int i, int side, float s) {
@@ -447,20 +609,9 @@ struct LevelBuild {
         GameObject* tree =
             w.CreateObject(Named("Tree", k + 1) + " " + std::to_string(i) + (side < 0 ? "L" : "R"), root);
         tree->transform().localPosition = at;
-        Scenery(w, tree,
-                {.name = "Trunk",
-                 .shape = Mesh::Shape::Cylinder,
-                 .at = {0, 1.5f, 0},
-                 .scale = {0.5f, 3, 0.5f},
-                 .colour = {0.4f, 0.25f, 0.1f, 1}});
-        // leaves on the trunk, which holds the truck off them
-        Scenery(w, tree,
-                {.name = "Crown",
-                 .shape = Mesh::Shape::Sphere,
-                 .at = {0, 4.2f, 0},
-                 .scale = {3.2f, 3.6f, 3.2f},
-                 .colour = {0.15f, 0.45f, 0.15f, 1},
-                 .solid = false});
+        const bool conifer =
+            spec.destination == models::Destination::Sawmill ? i % 4 != 3 : (i + side) % 3 == 0;
+        TreeParts(tree, i + (side + 1) / 2, conifer);
     }
 };
 
@@ -486,6 +637,9 @@ void BuildLevel(World& w, LevelsInfo& info, const LevelSpec& spec, int number, G
     b.TollGates();
     b.Bridges();
     b.Props();
+    b.Destination();
+    b.Scatter();
+    b.Sky();
     auto* road = root->AddComponent<LevelRoad>();
     road->road = spec.road;
     road->spawnAt = spec.spawnAt;

@@ -6,6 +6,7 @@
 #include "engine/vehicle/TruckController.h"
 #include "game/level/PlayerTrigger.h"
 #include "game/scenes/GamePlayParts.h"
+#include "game/scenes/TruckModels.h"
 #include "game/scenes/WorldKit.h"
 
 // The trucks of the gameplay scene: a body the physics drives, the look the garage shows, and the
@@ -23,16 +24,14 @@ using kit::Shape;
 
 constexpr float kFrameHeight = kit::kTruckFrameHeight;
 constexpr float kCabinHeight = kit::kTruckCabinHeight;
-constexpr float kCabinLength = kit::kTruckCabinLength;
 constexpr Vec3 kReferenceBed{2.5f, 0, 5.4f};
 
 GameObject* BuildCargo(World& w, GameObject* truck, const CargoPiece& piece, int index,
                        const TruckSpec& spec) {
-    const Vec3 body = spec.bodySize;
-    const float bedLength = body.z - kCabinLength - 0.3f;
+    const kit::TruckBed bed = kit::BedOf(spec);
     GameObject* o = w.CreateObject("Cargo " + std::to_string(index + 1) + " " + piece.name, truck);
-    o->transform().localPosition = {0, kFrameHeight + body.y, -body.z / 2 + bedLength / 2};
-    o->transform().localScale = {body.x / kReferenceBed.x, 1, bedLength / kReferenceBed.z};
+    o->transform().localPosition = {0, bed.deckY, (bed.backZ + bed.frontZ) / 2};
+    o->transform().localScale = {bed.width / kReferenceBed.x, 1, bed.length() / kReferenceBed.z};
     int k = 0;
     for (const CargoPart& part : piece.parts) {
         const auto shape = part.shape == CargoPart::Shape::Box        ? engine::Mesh::Shape::Box
@@ -40,7 +39,17 @@ GameObject* BuildCargo(World& w, GameObject* truck, const CargoPiece& piece, int
                                                                       : engine::Mesh::Shape::Sphere;
         GameObject* p =
             Shape(w, o, piece.name + " " + std::to_string(++k), shape, part.at, part.size, part.colour);
-        if (part.shape == CargoPart::Shape::Cylinder) LayAlong(p, part.axis);
+        if (part.shape == CargoPart::Shape::Cylinder) {
+            LayAlong(p, part.axis);
+            auto* r = p->GetComponent<engine::MeshRenderer>();
+            r->mesh.shape = engine::Mesh::Shape::Geometry;
+            r->mesh.geometry = kit::FacetedCylinder();
+        }
+    }
+    if (auto ties = kit::TieDowns(piece)) {
+        auto* r = w.CreateObject(piece.name + " ties", o)->AddComponent<engine::MeshRenderer>();
+        r->mesh.shape = engine::Mesh::Shape::Geometry;
+        r->mesh.geometry = std::move(ties);
     }
     o->SetActive(false);  // the level's piece is put on by the level controller
     return o;
@@ -72,7 +81,7 @@ GameObject* BuildTruck(World& w, GameObject* trucks, const TruckSpec& spec,
     truck->AddComponent<PlayerTrigger>();
 
     // the cargo steps address pieces by child index, so the first three children are fixed
-    kit::BuildTruckLook(w, truck, body, spec.colour);
+    kit::BuildTruckLook(w, truck, spec);
     for (int i = 0; i < kCargoPieces; ++i) BuildCargo(w, truck, cargo[size_t(i)], i, spec);
     return truck;
 }

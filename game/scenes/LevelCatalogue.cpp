@@ -115,6 +115,40 @@ Status ReadRoad(const json& level, LevelSpec& spec, const Entry& entry) {
     return engine::Ok();
 }
 
+// A word of a short list, or the list's first when the field is left out.
+template <class T>
+Status Choice(const json& level, const char* key, const std::vector<std::pair<std::string, T>>& names, T& out,
+              const Entry& entry) {
+    const json* v = entry.Optional(level, key);
+    if (!v) {
+        out = names.front().second;
+        return engine::Ok();
+    }
+    std::string words;
+    for (size_t i = 0; i < names.size(); ++i)
+        words += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + Entry::Quoted(names[i].first);
+    if (v->is_string())
+        for (const auto& [name, value] : names)
+            if (*v == name) {
+                out = value;
+                return engine::Ok();
+            }
+    return entry.Fail(Entry::Quoted(key) + " is " + v->dump() + ": it must be " + words);
+}
+
+Status ReadLook(const json& level, LevelSpec& spec, const Entry& entry) {
+    ENGINE_RETURN_IF_FAILED(
+        Choice(level, "destination", models::DestinationNames(), spec.destination, entry));
+    std::vector<std::pair<std::string, TimeOfDay>> hours = TimeOfDayNames();
+    std::rotate(hours.begin(), hours.begin() + 1, hours.begin() + 2);  // noon unless given
+    ENGINE_RETURN_IF_FAILED(Choice(level, "timeOfDay", hours, spec.timeOfDay, entry));
+    ENGINE_RETURN_IF_FAILED(Choice(level, "weather", WeatherNames(), spec.weather, entry));
+    if (const json* hills = entry.Optional(level, "hills"))
+        ENGINE_ASSIGN_OR_RETURN(
+            spec.hills, entry.NumberValue(*hills, "hills", 0, 30, "must be a number from 0 to 30 (metres)"));
+    return engine::Ok();
+}
+
 Result<PropSpec> ReadProp(const json& prop, const RoadLine& road, const Entry& entry) {
     if (!prop.is_object()) return entry.Fail("a prop must be an object");
     ENGINE_RETURN_IF_FAILED(entry.OnlyFields(prop, {"kind", "at", "from", "to", "side", "size"}));
@@ -193,7 +227,8 @@ Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) 
     if (!level.is_object()) return entry.Fail("a level must be an object");
     ENGINE_RETURN_IF_FAILED(
         entry.OnlyFields(level, {"name", "time", "objective", "road", "spawn", "finish", "cutSceneFinish",
-                                 "fuelStations", "tollGates", "water", "waterHazard", "props", "stars"}));
+                                 "fuelStations", "tollGates", "water", "waterHazard", "props", "stars",
+                                 "destination", "timeOfDay", "weather", "hills"}));
     LevelSpec spec;
     ENGINE_ASSIGN_OR_RETURN(spec.name, entry.Text(level, "name"));
     ENGINE_ASSIGN_OR_RETURN(
@@ -209,6 +244,7 @@ Result<LevelSpec> ReadLevel(const json& level, int levelNo, const Entry& entry) 
         spec.stars = {s[0], s[1], s[2]};
     }
     ENGINE_RETURN_IF_FAILED(ReadRoad(level, spec, entry));
+    ENGINE_RETURN_IF_FAILED(ReadLook(level, spec, entry));
     const RoadLine& road = spec.road;
 
     ENGINE_ASSIGN_OR_RETURN(spec.spawnAt, PositionField(level, "spawn", road, entry));

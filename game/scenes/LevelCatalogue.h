@@ -6,6 +6,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
 #include "game/level/RoadLine.h"
+#include "game/scenes/PlaceLook.h"
+#include "game/scenes/PlaceModels.h"
 #include "game/scenes/TruckCatalogue.h"
 
 namespace game {
@@ -49,6 +51,11 @@ struct LevelSpec {
     std::vector<WaterSpan> water;
     bool waterHazard = false;  // the bridges have no rails: a truck that strays falls in
     std::vector<PropSpec> props;
+    // How the place looks: what stands at the finish, the hour, the weather and the hills.
+    models::Destination destination = models::Destination::Depot;
+    TimeOfDay timeOfDay = TimeOfDay::Noon;
+    Weather weather = Weather::Clear;
+    float hills = 8;  // metres
 };
 
 // Where the pieces of a level lie relative to its finish and gates, shared by the checks and
@@ -69,7 +76,10 @@ inline constexpr float kFinishPastSpawn = 60;
 // [{"from", "to"}]), "waterHazard" (true: bridges without rails), "props" ({"kind": "sign" | "lake",
 // "at", "side"[, "size"]} or {"kind": "town" | "trees", "from", "to"[, "side"]}) and "stars" (the
 // seconds left that earn one, two and three stars; by default none, a quarter and half of the
-// level's time).
+// level's time), "destination" (what stands at the finish: "depot" unless given, "sawmill", "shop",
+// "harbour", "port", "farm", "works", "site" or "truck stop"), "timeOfDay" ("morning", "noon" unless
+// given, "dusk" or "night"), "weather" ("clear" unless given, "rain" or "fog") and "hills" (the
+// tallest hill's height, 0 to 30 m; 8 unless given).
 engine::Result<std::vector<LevelSpec>> LoadLevelCatalogue(const std::string& path);
 engine::Result<std::vector<LevelSpec>> ParseLevelCatalogue(const std::string& text,
                                                            const std::string& fileName);

@@ -26,6 +26,7 @@
 #include "game/menus/TrucksSelection.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/scenes/LevelCatalogue.h"
+#include "game/scenes/TruckModels.h"
 #include "game/scenes/WorldKit.h"
 
 namespace game {
@@ -128,9 +129,9 @@ public:
     }
 };
 
-GameObject* TruckModel(World& w, GameObject* parent, const std::string& name, const Vec3& body, Vec4 colour) {
+GameObject* TruckModel(World& w, GameObject* parent, const std::string& name, const TruckSpec& spec) {
     GameObject* truck = w.CreateObject(name, parent);
-    kit::BuildTruckLook(w, truck, body, colour);
+    kit::BuildTruckLook(w, truck, spec);
     return truck;
 }
 
@@ -145,7 +146,11 @@ void BuildMainMenu(World& w, const PanelFiller& dailyRewards) {
 
     GameObject* showroom = w.CreateObject("Showroom");
     kit::Box(w, showroom, "Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.3f, 0.35f, 0.3f, 1});
-    TruckModel(w, showroom, "ShowroomTruck", {2.5f, 1, 8}, {0.8f, 0.15f, 0.1f, 1});
+    // the first truck of the garage, in its figures and its look's defaults
+    TruckSpec showroomTruck;
+    showroomTruck.bodySize = {2.5f, 1, 8};
+    showroomTruck.colour = {0.8f, 0.15f, 0.1f, 1};
+    TruckModel(w, showroom, "ShowroomTruck", showroomTruck);
 
     auto* cameras = w.CreateObject("MenuCameras")->AddComponent<MainMenuCameraController>();
     // each view frames the truck in the middle, clear of the buttons at the sides and the bottom
@@ -279,7 +284,7 @@ void BuildTruckSelection(World& w, const std::vector<TruckSpec>& trucks) {
         kit::Box(w, turntable, "Platform", {0, -0.2f, 0}, {14, 0.4f, 14}, {0.25f, 0.25f, 0.3f, 1});
     platform->GetComponent<engine::MeshRenderer>()->mesh.shape = engine::Mesh::Shape::Cylinder;
     for (const TruckSpec& spec : trucks) {
-        GameObject* truck = TruckModel(w, turntable, spec.name, spec.bodySize, spec.colour);
+        GameObject* truck = TruckModel(w, turntable, spec.name, spec);
         truck->AddComponent<TruckInfoScript>()->price = spec.price;
         truck->SetActive(false);
         garage->trucks.emplace_back(truck);

@@ -1,11 +1,13 @@
 #include "game/scenes/ScenarioCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/input/Controls.h"
 #include "engine/input/PlayerInput.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/testing/Scenario.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
@@ -105,6 +107,26 @@ void RegisterScenarioCommands(engine::testing::ScenarioCommands& commands) {
                       const auto on = TruckOnRoad(s.world);
                       if (!on) return s.Fail("expected a truck on a level's road, found " + on.error());
                       ExpectWithin(s, "metres to the finish", on->distanceToFinish());
+                  }});
+    commands.Add({.name = "place-before-finish",
+                  .required = {ScenarioArg::Number().Within(0, 100000, "metres from 0 to 100000")},
+                  .run = [](ScenarioStep& s) {
+                      const auto on = TruckOnRoad(s.world);
+                      GameManager* gm = GameManager::instance.get();
+                      engine::TruckController* truck = gm ? gm->currentTruckController() : nullptr;
+                      if (!on || !truck)
+                          return s.Fail("expected a truck on a level's road, found " +
+                                        (on ? std::string("none") : on.error()));
+                      const RoadLine& road = on->road->road;
+                      const float at =
+                          std::clamp(on->road->finishAt - float(s.Number(0)), 0.0f, road.length());
+                      truck->transform().setPosition(road.PointAt(at) + engine::Vec3{0, 0.3f, 0});
+                      truck->transform().setEulerAngles({0, road.YawAt(at), 0});
+                      if (engine::Rigidbody* body = truck->body()) {
+                          body->setVelocity({0, 0, 0});
+                          body->setAngularVelocity({0, 0, 0});
+                      }
+                      truck->ResetWheels();
                   }});
     commands.Add({.name = "camera-view",
                   .required = {ScenarioArg::Integer().Within(0, engine::ChaseCamera::kViews - 1,

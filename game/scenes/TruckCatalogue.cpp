@@ -20,8 +20,8 @@ using engine::Result;
 constexpr size_t kMostTrucks = 64;
 constexpr size_t kMostParts = 64;  // of one cargo piece
 
-const std::set<std::string> kFields = {"name", "price",       "colour",  "bodySize",
-                                       "mass", "engineForce", "topSpeed"};
+const std::set<std::string> kFields = {"name",        "price",    "colour", "bodySize", "mass",
+                                       "engineForce", "topSpeed", "style",  "accent",   "stacks"};
 const std::string kColourRule = "must be 3 or 4 numbers from 0 to 1 (red, green, blue[, alpha])";
 
 engine::Vec4 Colour(const std::vector<float>& c) {
@@ -49,6 +49,18 @@ Result<TruckSpec> ReadTruck(const json& truck, const Entry& entry) {
     if (const json* top = entry.Optional(truck, "topSpeed"))
         ENGINE_ASSIGN_OR_RETURN(spec.topSpeed, entry.NumberValue(*top, "topSpeed", 30, 200,
                                                                  "must be a number from 30 to 200 (km/h)"));
+    if (const json* style = entry.Optional(truck, "style")) {
+        if (!style->is_string() || (*style != "cabover" && *style != "longnose"))
+            return entry.Fail("\"style\" must be \"cabover\" or \"longnose\"");
+        spec.style = *style == "longnose" ? TruckStyle::Longnose : TruckStyle::Cabover;
+    }
+    if (entry.Optional(truck, "accent")) {
+        std::vector<float> accent;
+        ENGINE_ASSIGN_OR_RETURN(accent, entry.Numbers(truck, "accent", 3, 4, 0, 1, kColourRule));
+        spec.accent = Colour(accent);
+    }
+    if (entry.Optional(truck, "stacks"))
+        ENGINE_ASSIGN_OR_RETURN(spec.stacks, entry.Whole(truck, "stacks", 0, 2));
     return spec;
 }
 
@@ -150,9 +162,16 @@ Result<std::vector<CargoPiece>> ParseCargo(const std::string& text, const std::s
         const json& item = list[i];
         const Entry entry(fileName, content::Where("cargo", i, item));
         if (!item.is_object()) return entry.Fail("a cargo piece must be an object");
-        ENGINE_RETURN_IF_FAILED(entry.OnlyFields(item, {"name", "parts"}));
+        ENGINE_RETURN_IF_FAILED(entry.OnlyFields(item, {"name", "parts", "ties"}));
         CargoPiece piece;
         ENGINE_ASSIGN_OR_RETURN(piece.name, entry.Text(item, "name"));
+        if (const json* ties = entry.Optional(item, "ties")) {
+            if (!ties->is_string() || (*ties != "straps" && *ties != "stakes" && *ties != "none"))
+                return entry.Fail("\"ties\" must be \"straps\", \"stakes\" or \"none\"");
+            piece.ties = *ties == "straps"   ? CargoPiece::Ties::Straps
+                         : *ties == "stakes" ? CargoPiece::Ties::Stakes
+                                             : CargoPiece::Ties::None;
+        }
         if (!names.insert(piece.name).second) return entry.Fail("another cargo piece has the same name");
         const json* parts = nullptr;
         ENGINE_ASSIGN_OR_RETURN(parts, entry.Field(item, "parts"));

@@ -8,6 +8,9 @@
 
 namespace game {
 
+// A cab over the front axle, or a cab behind a bonnet.
+enum class TruckStyle { Cabover, Longnose };
+
 // One truck of content/trucks.json, in garage order: index i is owned under "Velmora" + i.
 struct TruckSpec {
     std::string name;
@@ -17,6 +20,10 @@ struct TruckSpec {
     float mass = 6000;                  // kg
     float engineForce = 24000;          // N
     float topSpeed = 90;                // km/h
+    // The look: its style, a second colour for stripes, rims and trim, and 0 to 2 exhaust stacks.
+    TruckStyle style = TruckStyle::Cabover;
+    engine::Vec4 accent{0.95f, 0.86f, 0.62f, 1};
+    int stacks = 1;
 };
 
 // One shape of a cargo piece, placed on a reference load bed 2.5 m wide and 5.4 m long whose
@@ -32,10 +39,14 @@ struct CargoPart {
     engine::Vec4 colour{1, 1, 1, 1};
 };
 
-// A cargo piece of the trucks.json "cargo" list; piece i is child 3 + i of every truck.
+// A cargo piece of the trucks.json "cargo" list; piece i is child 3 + i of every truck, its parts
+// its first children and its ties, when it has any, the last.
 struct CargoPiece {
     std::string name;
     std::vector<CargoPart> parts;
+    // how it is held on the bed: straps over it or stakes along the bed's sides
+    enum class Ties { None, Straps, Stakes };
+    Ties ties = Ties::None;
 };
 
 inline constexpr int kFirstCargoChild = 3;

@@ -3,6 +3,7 @@
 #include "engine/core/Material.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/scenes/PlaceModels.h"
 
 namespace game::kit {
 
@@ -32,7 +33,22 @@ void LayAlong(engine::GameObject* o, char axis) {
 }
 
 engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece) {
+    if (piece.model) {
+        engine::GameObject* o = Box(w, parent, piece.name, piece.at, piece.scale, {1, 1, 1, 1});
+        auto* r = o->GetComponent<engine::MeshRenderer>();
+        r->mesh.shape = engine::Mesh::Shape::Geometry;
+        r->mesh.geometry = piece.model;
+        if (piece.solid) {
+            const models::Bounds b = models::BoundsOf(*piece.model);
+            auto* box = o->AddComponent<engine::BoxCollider>();
+            box->size = glm::max(b.hi - b.lo, engine::Vec3(0.05f));
+            box->center = (b.lo + b.hi) * 0.5f;
+        }
+        return o;
+    }
     engine::GameObject* o = Shape(w, parent, piece.name, piece.shape, piece.at, piece.scale, piece.colour);
+    // the renderer merges what stays put; what a level moves or animates stays out on its own
+    o->GetComponent<engine::MeshRenderer>()->isStatic = true;
     if (piece.solid) {
         auto* box = o->AddComponent<engine::BoxCollider>();
         if (piece.shape == engine::Mesh::Shape::Plane) box->center = engine::Vec3{0, -0.5f, 0};
@@ -47,27 +63,6 @@ TruckAxles AxlesFor(engine::Vec3 body) {
     a.rearZ = -(body.z / 2 - 1.6f);
     a.middleZ = a.rearZ + 1.2f;
     return a;
-}
-
-void BuildTruckLook(engine::World& w, engine::GameObject* truck, engine::Vec3 body, Vec4 colour) {
-    const Vec4 dark{0.2f, 0.2f, 0.2f, 1}, tyre{0.05f, 0.05f, 0.05f, 1}, glass{0.6f, 0.8f, 0.95f, 1};
-    Box(w, truck, "Body", {0, kTruckFrameHeight + body.y / 2, 0}, body, dark);
-    engine::GameObject* cabin =
-        Box(w, truck, "Cabin",
-            {0, kTruckFrameHeight + body.y + kTruckCabinHeight / 2, body.z / 2 - kTruckCabinLength / 2},
-            {body.x, kTruckCabinHeight, kTruckCabinLength}, colour);
-    Box(w, cabin, "Windscreen", {0, 0.15f, 0.5f}, {0.9f, 0.45f, 0.02f}, glass);
-    engine::GameObject* wheels = w.CreateObject("Wheels", truck);
-    const TruckAxles a = AxlesFor(body);
-    int n = 0;
-    for (float z : {a.frontZ, a.middleZ, a.rearZ})
-        for (int side : {-1, 1}) {
-            engine::GameObject* wheel =
-                Shape(w, wheels, "Wheel " + std::to_string(++n), engine::Mesh::Shape::Cylinder,
-                      {side * a.trackWidth / 2, a.wheelRadius, z},
-                      {2 * a.wheelRadius, 0.45f, 2 * a.wheelRadius}, tyre);
-            LayAlong(wheel, 'x');
-        }
 }
 
 }  // namespace game::kit

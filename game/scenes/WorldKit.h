@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -9,7 +10,7 @@ namespace engine {
 class World;
 }
 
-// The scenes' bodies, made of plain shapes, and the trucks' look built from them.
+// The scenes' bodies, made of plain shapes, and the trucks' figures.
 namespace game::kit {
 
 // A placeholder body: a box mesh of a colour.
@@ -26,7 +27,8 @@ void LayAlong(engine::GameObject* o, char axis);
 // A piece of a level's world. Everything the levels stand up comes from Scenery, so nothing is
 // left a ghost: a solid piece holds a static box collider of its own drawn size (round a cylinder
 // or sphere; under a plane, whose face is the top), which follows the piece when it moves. Only
-// what no truck can drive into is left see-through.
+// what no truck can drive into is left see-through. A piece drawn as a model holds a box of the
+// model's bounds instead.
 struct Piece {
     std::string name;
     engine::Mesh::Shape shape = engine::Mesh::Shape::Box;
@@ -34,6 +36,7 @@ struct Piece {
     engine::Vec3 scale{1, 1, 1};
     engine::Vec4 colour{1, 1, 1, 1};
     bool solid = true;
+    std::shared_ptr<const engine::MeshGeometry> model = nullptr;  // painted as made; `colour` is not used
 };
 engine::GameObject* Scenery(engine::World& w, engine::GameObject* parent, const Piece& piece);
 
@@ -45,8 +48,6 @@ struct TruckAxles {
 TruckAxles AxlesFor(engine::Vec3 body);
 constexpr float kTruckFrameHeight = 0.55f;  // underside of the body above the road
 constexpr float kTruckCabinHeight = 2.1f, kTruckCabinLength = 2.3f;
-// A truck's look: its first three children are "Body", "Cabin" and "Wheels"; the origin is on the
-// ground between the wheels. The garage and the road show the same trucks.
-void BuildTruckLook(engine::World& w, engine::GameObject* truck, engine::Vec3 body, engine::Vec4 colour);
+// The trucks' look itself is kit::BuildTruckLook (game/scenes/TruckModels.h).
 
 }  // namespace game::kit

@@ -97,6 +97,7 @@ TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
         std::string out;  // its start, when not running
         std::optional<double> pace;
         bool virtualTime = false;
+        std::string quality;
     };
     const Case cases[] = {
         {{"--version"}, false, std::string("roadhaul ") + app::Version() + "\n", {}},
@@ -108,6 +109,8 @@ TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
         {{"--pace", "max"}, true, "", 0.0, true},
         {{"--pace", "20"}, true, "", 20.0, true},
         {{"--fixed-dt", "0.02"}, true, "", {}, true},
+        {{"--quality", "low"}, true, "", {}, false, "low"},
+        {{"--quality", "high"}, true, "", {}, false, "high"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "nothing" : c.args[0]);
@@ -119,8 +122,19 @@ TEST(CommandLine, AnswersAtOnceOrRunsWithTheOptions) {
         if (!c.run) continue;
         EXPECT_EQ(line.options.pace, c.pace);
         EXPECT_EQ(line.options.virtualTime, c.virtualTime);
+        EXPECT_EQ(line.options.quality, c.quality);
     }
     EXPECT_TRUE(std::regex_match(app::Version(), std::regex(R"(\d+\.\d+\.\d+)"))) << app::Version();
+}
+
+TEST(CommandLine, QualityIsOneOfThreeLevels) {
+    for (const char* bad : {"ultra", "Low", ""}) {
+        const app::CommandLine line = app::ParseCommandLine({"--quality", bad});
+        EXPECT_FALSE(line.run) << bad;
+        EXPECT_EQ(line.exitCode, 2) << bad;
+        EXPECT_TRUE(Has(line.err, std::string("expected low, medium or high, found ") + bad)) << line.err;
+    }
+    EXPECT_TRUE(Has(app::HelpText(), "--quality LEVEL")) << app::HelpText();
 }
 
 }  // namespace

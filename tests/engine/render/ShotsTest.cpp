@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/render/Png.h"
 
@@ -123,6 +124,43 @@ TEST(ShotRuns, LeaveNoUiSettingsFileInTheFolderTheyStartIn) {
     EXPECT_FALSE(std::filesystem::exists(std::string(dir) + "/imgui.ini"));
 }
 
+// The garage with each of the six trucks on its turntable: pictures of something, none alike
+// where the truck stands.
+TEST(TruckShots, EachTruckIsAPictureOfItsOwn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not found: window screenshots skipped";
+    const char* dir = std::getenv("ROADHAUL_SHOT_DIR");
+    ASSERT_NE(dir, nullptr);
+    std::vector<PngImage> shots;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string path = std::string(dir) + "/truck_" + std::to_string(i) + ".png";
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path << " was not written";
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        auto decoded = engine::render::DecodePng(bytes);
+        ASSERT_TRUE(decoded) << path << ": " << decoded.error();
+        shots.push_back(std::move(*decoded));
+    }
+    const Box stage{560, 280, 800, 520};  // the turntable, clear of the widgets
+    for (size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_GT(Measure(shots[i], stage).spread, 8) << "truck " << i + 1 << " is (nearly) one colour";
+        for (size_t k = 0; k < i; ++k) {
+            const PngImage &a = shots[i], &b = shots[k];
+            ASSERT_EQ(a.pixels.size(), b.pixels.size());
+            const double s = CanvasScale(a.width, a.height);
+            double diff = 0;
+            size_t n = 0;
+            for (int y = int(stage.y * s); y < int((stage.y + stage.h) * s); ++y)
+                for (int x = int(stage.x * s); x < int((stage.x + stage.w) * s); ++x, ++n)
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t at = (size_t(y) * a.width + x) * a.channels + c;
+                        diff += std::fabs(double(a.pixels[at]) - double(b.pixels[at]));
+                    }
+            EXPECT_GT(diff / double(n), 6) << "trucks " << k + 1 << " and " << i + 1 << " look alike";
+        }
+    }
+}
+
 // Rectangles from the scenes' layouts: Place(anchor, position, size) with the pivot at the anchor,
 // and the banner's 112.5 units more for what it moves down.
 INSTANTIATE_TEST_SUITE_P(
@@ -173,5 +211,42 @@ INSTANTIATE_TEST_SUITE_P(
                          720,
                          1280}),
     ShotName);
+
+// Every level at its start and before its finish: a picture of something, and at a glance unlike
+// every other level's picture of the same moment.
+TEST(PlaceShots, EveryLevelLooksItsOwn) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run not found: window screenshots skipped";
+    const char* dir = std::getenv("ROADHAUL_SHOT_DIR");
+    ASSERT_NE(dir, nullptr);
+    for (const std::string moment : {"start", "finish"}) {
+        std::vector<PngImage> shots;
+        for (int level = 1; level <= 15; ++level) {
+            const std::string path =
+                std::string(dir) + "/place_" + std::to_string(level) + "_" + moment + ".png";
+            std::ifstream in(path, std::ios::binary);
+            ASSERT_TRUE(in) << path << " was not written";
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
+            auto decoded = engine::render::DecodePng(bytes);
+            ASSERT_TRUE(decoded) << path << ": " << decoded.error();
+            const PngImage& img = *decoded;
+            const double s = CanvasScale(img.width, img.height);
+            EXPECT_GT(Measure(img, {0, 0, float(img.width / s), float(img.height / s)}).spread, 8)
+                << path << " is (nearly) one colour";
+            shots.push_back(std::move(*decoded));
+        }
+        for (size_t a = 0; a < shots.size(); ++a)
+            for (size_t b = a + 1; b < shots.size(); ++b) {
+                const PngImage &x = shots[a], &y = shots[b];
+                ASSERT_EQ(x.pixels.size(), y.pixels.size());
+                double diff = 0;
+                for (size_t i = 0; i < x.pixels.size(); ++i)
+                    diff += std::abs(int(x.pixels[i]) - int(y.pixels[i]));
+                diff /= double(x.pixels.size());
+                EXPECT_GT(diff, 6) << diff << " levels " << a + 1 << " and " << b + 1 << " look alike at the "
+                                   << moment;
+            }
+    }
+}
 
 }  // namespace

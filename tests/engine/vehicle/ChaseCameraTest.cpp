@@ -109,6 +109,14 @@ TEST(DrawnBox, HoldsTheActiveShapesBelowTheRootInItsOwnAxes) {
     Drawn(w, root, Mesh::Shape::Plane, {0, 0, 5}, {2, 7, 2});  // flat: no height of its own
     ExpectNear(DrawnBox(*root).min, {-1, 0, -2}, "inactive and disabled left out, the plane in");
     ExpectNear(DrawnBox(*root).max, {1, 2, 6}, "inactive and disabled left out, the plane in");
+    // a built model spans its vertices, not a unit cube
+    auto model = std::make_shared<MeshGeometry>();
+    model->vertices = {{{-3, 0, 0}}, {{0, 0.5f, 8}}, {{0.5f, 2, 1}}};
+    model->indices = {0, 1, 2};
+    GameObject* made = Drawn(w, root, Mesh::Shape::Geometry, {0, 0, 0}, Vec3(1));
+    made->GetComponent<MeshRenderer>()->mesh.geometry = model;
+    ExpectNear(DrawnBox(*root).min, {-3, 0, -2}, "a model");
+    ExpectNear(DrawnBox(*root).max, {1, 2, 8}, "a model");
 }
 
 // The road `ahead` metres in front of the truck seen from the camera: in the picture and above `box`.

@@ -125,6 +125,63 @@ TEST(Content, StarsAndTopSpeedsAreReadOrTakeTheirDefaults) {
     EXPECT_EQ((*read)[1].topSpeed, 120);
 }
 
+// A truck's look and a cargo piece's ties, from the file or their defaults.
+TEST(Content, TheTrucksLooksAndTheCargoTiesAreReadOrTakeTheirDefaults) {
+    json file = GoodTrucks();
+    json fancy = file["trucks"][0];
+    fancy["name"] = "B";
+    fancy["style"] = "longnose";
+    fancy["accent"] = {0.2, 0.4, 0.6};
+    fancy["stacks"] = 2;
+    file["trucks"].push_back(fancy);
+    file["cargo"][1]["ties"] = "straps";
+    file["cargo"][2]["ties"] = "stakes";
+    file["cargo"][3]["ties"] = "none";
+    const auto trucks = game::ParseTruckCatalogue(file.dump(), "trucks.json");
+    ASSERT_TRUE(trucks) << trucks.error();
+    const game::TruckSpec plain;
+    EXPECT_EQ((*trucks)[0].style, game::TruckStyle::Cabover);
+    EXPECT_EQ((*trucks)[0].accent, plain.accent);
+    EXPECT_EQ((*trucks)[0].stacks, 1);
+    EXPECT_EQ((*trucks)[1].style, game::TruckStyle::Longnose);
+    EXPECT_EQ((*trucks)[1].accent, engine::Vec4(0.2f, 0.4f, 0.6f, 1));
+    EXPECT_EQ((*trucks)[1].stacks, 2);
+    const auto cargo = game::ParseCargo(file.dump(), "trucks.json");
+    ASSERT_TRUE(cargo) << cargo.error();
+    using Ties = game::CargoPiece::Ties;
+    EXPECT_EQ((*cargo)[0].ties, Ties::None);
+    EXPECT_EQ((*cargo)[1].ties, Ties::Straps);
+    EXPECT_EQ((*cargo)[2].ties, Ties::Stakes);
+    EXPECT_EQ((*cargo)[3].ties, Ties::None);
+}
+
+// What a place looks like is read by name, each field with its default when left out.
+TEST(Content, APlacesLookIsReadOrTakesItsDefaults) {
+    json levels = GoodLevels();
+    levels["levels"][1].update(
+        {{"destination", "truck stop"}, {"timeOfDay", "night"}, {"weather", "fog"}, {"hills", 0}});
+    levels["levels"][2].update({{"destination", "sawmill"}, {"timeOfDay", "morning"}, {"weather", "rain"}});
+    const auto parsed = game::ParseLevelCatalogue(levels.dump(), "levels.json");
+    ASSERT_TRUE(parsed) << parsed.error();
+    struct Look {
+        game::models::Destination destination;
+        game::TimeOfDay time;
+        game::Weather weather;
+        float hills;
+    };
+    const Look want[] = {
+        {game::models::Destination::Depot, game::TimeOfDay::Noon, game::Weather::Clear, 8},
+        {game::models::Destination::TruckStop, game::TimeOfDay::Night, game::Weather::Fog, 0},
+        {game::models::Destination::Sawmill, game::TimeOfDay::Morning, game::Weather::Rain, 8}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const game::LevelSpec& l = (*parsed)[i];
+        EXPECT_EQ(l.destination, want[i].destination) << i;
+        EXPECT_EQ(l.timeOfDay, want[i].time) << i;
+        EXPECT_EQ(l.weather, want[i].weather) << i;
+        EXPECT_EQ(l.hills, want[i].hills) << i;
+    }
+}
+
 // Every count and length the scene build makes objects for, at its bound, still loads.
 TEST(Content, ALevelAndATruckAtEveryBoundLoad) {
     ContentDir dir;
@@ -271,6 +328,16 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
          },
          "levels[0] (\"L1\"): water[0]: \"to\" is missing"},
         {"levels.json", [&](json& d) { l0(d)["speed"] = 3; }, "levels[0] (\"L1\"): unknown field \"speed\""},
+        {"levels.json", [&](json& d) { l0(d)["destination"] = "castle"; },
+         "levels[0] (\"L1\"): \"destination\" is \"castle\": it must be \"depot\", \"sawmill\", \"shop\", "
+         "\"harbour\", \"port\", \"farm\", \"works\", \"site\" or \"truck stop\""},
+        {"levels.json", [&](json& d) { l0(d)["timeOfDay"] = "midnight"; },
+         "levels[0] (\"L1\"): \"timeOfDay\" is \"midnight\": it must be \"noon\", \"morning\", \"dusk\" or "
+         "\"night\""},
+        {"levels.json", [&](json& d) { l0(d)["weather"] = 2; },
+         "levels[0] (\"L1\"): \"weather\" is 2: it must be \"clear\", \"rain\" or \"fog\""},
+        {"levels.json", [&](json& d) { l0(d)["hills"] = 31; },
+         "levels[0] (\"L1\"): \"hills\" must be a number from 0 to 30 (metres)"},
         {"levels.json", [&](json& d) { level(1)(d)["name"] = "L1"; },
          "levels[1] (\"L1\"): another level has the same name"},
         {"levels.json", [&](json& d) { l0(d)["time"] = 0; },
@@ -308,6 +375,17 @@ TEST(Content, ABrokenFileIsNamedWithItsEntryAndItsProblem) {
          "each at least the one before"},
         {"trucks.json", [](json& d) { d["trucks"][0]["topSpeed"] = 250; },
          "trucks[0] (\"A\"): \"topSpeed\" must be a number from 30 to 200 (km/h)"},
+        {"trucks.json", [](json& d) { d["trucks"][0]["style"] = "bus"; },
+         "trucks[0] (\"A\"): \"style\" must be \"cabover\" or \"longnose\""},
+        {"trucks.json",
+         [](json& d) {
+             d["trucks"][0]["accent"] = {1, 2, 0};
+         },
+         "trucks[0] (\"A\"): \"accent\" must be 3 or 4 numbers from 0 to 1 (red, green, blue[, alpha])"},
+        {"trucks.json", [](json& d) { d["trucks"][0]["stacks"] = 3; },
+         "trucks[0] (\"A\"): \"stacks\" must be a whole number from 0 to 2"},
+        {"trucks.json", [](json& d) { d["cargo"][2]["ties"] = "rope"; },
+         "cargo[2] (\"P3\"): \"ties\" must be \"straps\", \"stakes\" or \"none\""},
         {"trucks.json", [](json& d) { d.erase("cargo"); },
          "top level: \"cargo\" is missing: every truck carries 10 cargo pieces (children 3 to 12)"},
         {"trucks.json", [](json& d) { d["cargo"].erase(9); },

@@ -5,8 +5,10 @@
 #include <set>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Lighting.h"
 #include "engine/core/Material.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/game/scenes/GamePlayFixture.h"
 
@@ -64,7 +66,8 @@ TEST_P(Obstacles, StopATruckDrivenIntoThem) {
     if (o.closeGate) target->parent()->parent()->GetComponent<engine::BoxCollider>()->setEnabled(false);
 
     const glm::mat4 m = target->transform().localToWorld();
-    const Vec3 centre = target->transform().position();
+    const auto* box = target->GetComponent<engine::BoxCollider>();
+    const Vec3 size = box->size, centre = Vec3(m * glm::vec4(Vec3(box->center), 1));
     const float s = spec.road.Project(centre);
     // on the road: at rest, a truck does not climb the kerb back from the verge
     const Vec3 start =
@@ -80,7 +83,7 @@ TEST_P(Obstacles, StopATruckDrivenIntoThem) {
         face = Flat(Vec3(m[2]));
     if (glm::dot(face, approach) > 0) face = -face;
     float depth = 0;  // the obstacle's half thickness across that face
-    for (int i = 0; i < 3; ++i) depth += std::fabs(glm::dot(face, Vec3(m[i]))) / 2;
+    for (int i = 0; i < 3; ++i) depth += std::fabs(glm::dot(face, Vec3(m[i]))) * size[i] / 2;
 
     Place(p, start + Vec3{0, 0.3f, 0}, approach);
     p.controller()->controls.throttle = 1;
@@ -177,7 +180,27 @@ void PrintTo(const OffRoad& o, std::ostream* os) {
 
 class FarFromTheRoad : public ::testing::TestWithParam<OffRoad> {};
 
-// Wherever a truck leaves the road for, the level's ground holds it up.
+// The height of the ground drawn under a point of the plan, read off the level's terrain tiles and
+// failing that its plain; NaN where neither lies.
+float SeenGround(GamePlay& p, int level, Vec3 at) {
+    GameObject* terrain = p.Find("Terrain " + std::to_string(level));
+    if (!terrain) return NAN;
+    for (const auto& tile : terrain->children()) {
+        if (!tile->GetComponent<engine::MeshCollider>()) return NAN;
+        const auto& g = *tile->GetComponent<engine::MeshRenderer>()->mesh.geometry;
+        for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+            const Vec3 a = g.vertices[g.indices[i]].position, b = g.vertices[g.indices[i + 1]].position,
+                       c = g.vertices[g.indices[i + 2]].position;
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            const float u = ((b.z - c.z) * (at.x - c.x) + (c.x - b.x) * (at.z - c.z)) / d;
+            const float v = ((c.z - a.z) * (at.x - c.x) + (a.x - c.x) * (at.z - c.z)) / d;
+            if (u >= 0 && v >= 0 && u + v <= 1) return u * a.y + v * b.y + (1 - u - v) * c.y;
+        }
+    }
+    return p.Find("Ground " + std::to_string(level))->transform().position().y;
+}
+
+// Wherever a truck leaves the road for, the level's ground holds it up, at the height it is drawn.
 TEST_P(FarFromTheRoad, TheGroundHoldsTheTruck) {
     const OffRoad& o = GetParam();
     const game::LevelSpec& spec = Spec(o.level);
@@ -186,10 +209,15 @@ TEST_P(FarFromTheRoad, TheGroundHoldsTheTruck) {
     float lowest = 1e9f;
     for (const Vec3& q : spec.road.points()) lowest = std::min(lowest, q.y);
     const Vec3 dir = spec.road.DirectionAt(o.at);
-    Place(p, spec.road.PointAt(o.at) + game::RightOf(dir) * o.across + Vec3{0, 1, 0}, dir);
+    Vec3 start = spec.road.PointAt(o.at) + game::RightOf(dir) * o.across;
+    const float ground = SeenGround(p, o.level, start);
+    ASSERT_FALSE(std::isnan(ground)) << "no terrain";
+    start.y = ground + 1;
+    Place(p, start, dir);
     p.t.Advance(5);
     const Vec3 at = p.truck()->transform().position();
     EXPECT_GT(at.y, lowest - 5) << "fell through the ground";
+    EXPECT_NEAR(at.y, ground, 0.8f) << "not resting on the ground drawn there";
     EXPECT_LT(glm::length(p.controller()->body()->velocity()), 0.5f) << "not at rest";
     EXPECT_EQ(p.controller()->wheelsOnGround(), 6);
     EXPECT_FALSE(p.gm->isLevelFailed);
@@ -197,7 +225,8 @@ TEST_P(FarFromTheRoad, TheGroundHoldsTheTruck) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, FarFromTheRoad,
                          ::testing::Values(OffRoad{1, 300, 300}, OffRoad{1, 700, -1000}, OffRoad{9, 10, 1000},
-                                           OffRoad{9, 600, -300}),
+                                           OffRoad{9, 600, -300}, OffRoad{3, 500, 300},
+                                           OffRoad{15, 900, -300}),
                          [](const auto& info) {
                              return "Level" + std::to_string(info.param.level) + "_" +
                                     std::to_string(int(std::fabs(info.param.across))) +
@@ -206,16 +235,16 @@ INSTANTIATE_TEST_SUITE_P(Levels, FarFromTheRoad,
 
 // What a level draws without a collider is only what no truck can drive into.
 TEST(LevelScenery, EveryPieceIsSolidButTheDecorations) {
-    const std::set<std::string> seeThrough{"Road",          "Grass",         "FinishBanner", "Canopy",
-                                           "Roof",          "Crown",         "River",        "LakeSurface",
-                                           "AttendantBody", "AttendantHose", "WavingBody",   "WavingArm"};
+    const std::set<std::string> seeThrough{
+        "Road",        "Grass",         "FinishBanner",  "Canopy",     "Roof",      "Crown",   "River",
+        "LakeSurface", "AttendantBody", "AttendantHose", "WavingBody", "WavingArm", "TollRoof"};
     for (int level = 1; level <= game::kLevelCount; ++level) {
         GamePlay p(level);
         size_t solid = 0;
         std::function<void(GameObject&)> walk = [&](GameObject& o) {
             if (o.GetComponent<engine::MeshRenderer>()) {
                 const std::string kind = o.name().substr(0, o.name().find(' '));
-                if (o.GetComponent<engine::BoxCollider>())
+                if (o.GetComponent<engine::BoxCollider>() || o.GetComponent<engine::MeshCollider>())
                     ++solid;
                 else
                     EXPECT_TRUE(seeThrough.count(kind)) << o.name() << " on level " << level << " is a ghost";
@@ -257,6 +286,64 @@ TEST(LevelScenery, TheGroundReachesPastTheFarthestView) {
             }
         }
     }
+}
+
+// Each level's finish is the place its cargo goes to, standing solid beside the road's end clear of
+// the road and its verge.
+TEST(LevelScenery, EachFinishHasItsDestination) {
+    for (int level = 1; level <= game::kLevelCount; ++level) {
+        const game::LevelSpec& spec = Spec(level);
+        GamePlay p(level);
+        GameObject* place = p.Find("Destination " + std::to_string(level));
+        ASSERT_TRUE(place) << level;
+        EXPECT_EQ(place->tag, game::models::NameOf(spec.destination));
+        size_t solid = 0;
+        for (const auto& part : place->children()) {
+            if (!part->GetComponent<engine::BoxCollider>()) continue;
+            ++solid;
+            const Vec3 at = part->transform().position();
+            EXPECT_GT(spec.road.DistanceTo(at), spec.roadWidth / 2 + 15)
+                << part->name() << " on level " << level;
+        }
+        EXPECT_GE(solid, 3u) << level;
+    }
+}
+
+// Every level has its hour and weather in the sky, and its lamps lit from dusk on.
+TEST(LevelScenery, EachLevelHasItsSkyAndItsLamps) {
+    std::set<std::string> skies;
+    for (int level = 1; level <= game::kLevelCount; ++level) {
+        const game::LevelSpec& spec = Spec(level);
+        GamePlay p(level);
+        GameObject* root = p.gm->levels[size_t(level - 1)].level.get();
+        root->SetActive(true);
+        const auto* env = engine::Environment::Active(p.t.world());
+        ASSERT_TRUE(env) << level;
+        const bool dark = spec.timeOfDay == game::TimeOfDay::Night || spec.timeOfDay == game::TimeOfDay::Dusk;
+        EXPECT_EQ(env->lampsOn, dark) << level;
+        EXPECT_EQ(env->stars > 0.5f,
+                  spec.timeOfDay == game::TimeOfDay::Night && spec.weather == game::Weather::Clear)
+            << level;
+        EXPECT_EQ(env->rain > 0, spec.weather == game::Weather::Rain) << level;
+        skies.insert(std::to_string(env->horizonColor.r) + std::to_string(env->fogDensity) +
+                     std::to_string(env->rain));
+        size_t lights = 0;
+        std::function<void(GameObject&)> count = [&](GameObject& o) {
+            lights += o.GetComponents<engine::Light>().size();
+            for (const auto& child : o.children()) count(*child);
+        };
+        count(*root);
+        bool town = false;
+        for (const game::PropSpec& prop : spec.props) town = town || prop.kind == game::PropSpec::Kind::Town;
+        if (!dark) {
+            EXPECT_EQ(lights, 0u) << level;
+        }
+        if (dark && town) {
+            EXPECT_GE(lights, 4u) << level;
+        }
+    }
+    EXPECT_GE(skies.size(), 8u) << "the levels' skies look alike";
+    EXPECT_EQ(Spec(8).timeOfDay, game::TimeOfDay::Night) << "the night shift";
 }
 
 }  // namespace

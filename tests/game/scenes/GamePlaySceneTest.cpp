@@ -174,7 +174,10 @@ TEST(GamePlayScene, EveryTruckIsBuiltWithItsPhysicsAndItsTenCargoPieces) {
             GameObject* piece = truck->GetChild(size_t(3 + c));
             EXPECT_EQ(piece->name(),
                       "Cargo " + std::to_string(c + 1) + " " + Shipped().cargo[size_t(c)].name);
-            EXPECT_EQ(piece->childCount(), Shipped().cargo[size_t(c)].parts.size());
+            const game::CargoPiece& shipped = Shipped().cargo[size_t(c)];
+            // its parts, and one more for its ties when it is tied down
+            EXPECT_EQ(piece->childCount(),
+                      shipped.parts.size() + (shipped.ties == game::CargoPiece::Ties::None ? 0 : 1));
         }
     }
 }

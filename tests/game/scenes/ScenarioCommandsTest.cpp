@@ -92,3 +92,19 @@ TEST(GameScenarioCommands, CameraViewChoosesAndKeepsTheTruckCamerasView) {
         EXPECT_EQ(int(chase->view), view);
     }
 }
+
+TEST(GameScenarioCommands, PlaceBeforeFinishSetsTheDrivenTruckDownOnTheRoad) {
+    engine::testing::TestWorld menus;
+    EXPECT_EQ(RunScenario(menus, "place-before-finish 60"),
+              "scenario line 1: expected a truck on a level's road, found no gameplay scene");
+    EXPECT_EQ(RunScenario(menus, "place-before-finish -1"),
+              "scenario line 1: place-before-finish: expected metres from 0 to 100000, found -1");
+
+    scenes_test::GamePlay p(1);
+    p.Start();
+    EXPECT_EQ(
+        RunScenario(p.t,
+                    "place-before-finish 60\nframes 50\nexpect-distance-to-finish 55 65\nexpect-on-road 1\n"
+                    "expect-speed 0 3"),
+        "");
+}

@@ -9,6 +9,7 @@
 
 #include "adnet/Policy.h"
 #include "adnet/WorldLink.h"
+#include "engine/core/Lighting.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
@@ -84,7 +85,7 @@ TEST(SettingsPanel, EachWidgetSavesItsValueAndAppliesItAtOnce) {
          }},
         {"click \"MuteSwitch\"", keys::Mute, 1, {}},
         {"click \"QualityChoice\"", keys::Quality, 0,
-         [](engine::World& w) { return engine::ui::DisplaySettings::Of(w).quality == 0; }},
+         [](engine::World& w) { return engine::GraphicsQuality::Of(w).level() == engine::Quality::Low; }},
         {"click \"FullscreenSwitch\"", keys::Fullscreen, 1,
          [](engine::World& w) { return engine::ui::DisplaySettings::Of(w).fullscreenWanted == true; }},
         {"set-slider \"SteeringSlider\" 150", keys::Steering, 150,
@@ -125,7 +126,7 @@ TEST(SettingsPanel, ResetAsksFirstThenPutsEveryDefaultBack) {
                    "expect-active \"ResetDialogue\" false\nexpect-pref-int Settings.Quality 0"),
               "");
     EXPECT_EQ(Play(g.t,
-                   "click \"ResetButton\"\nclick \"ResetYesButton\"\nexpect-pref-int Settings.Quality 2\n"
+                   "click \"ResetButton\"\nclick \"ResetYesButton\"\nexpect-no-pref Settings.Quality\n"
                    "expect-pref-int Settings.TextSize 100\nexpect-pref-int Settings.MasterVolume 100\n"
                    "expect-pref-string Settings.Key.Horn H\nexpect-active \"SettingsPanel\" true"),
               "");
@@ -147,7 +148,7 @@ TEST(SettingsPanel, ValuesAndBindingsAreKeptAcrossARestart) {
     }
     Game again(engine::SqliteStore::Open(dir));
     again.t.Frame();
-    EXPECT_EQ(engine::ui::DisplaySettings::Of(again.w()).quality, 0);
+    EXPECT_EQ(engine::GraphicsQuality::Of(again.w()).player, engine::Quality::Low);
     EXPECT_EQ(engine::ui::UiLayout::Of(again.w()).textScale, 1.25f);
     EXPECT_FLOAT_EQ(game::settings::SteeringRate(), 0.6f);
     EXPECT_EQ(PlayerInput::Of(again.w()).bindings.KeysOf(Action::Drive), (std::vector<Key>{Key::I, Key::Up}));
