@@ -59,6 +59,16 @@ Stats Measure(const PngImage& img, Box box, const Box* hole = nullptr) {
     return st;
 }
 
+// A picture the shots' scenario took, or why it cannot be read.
+engine::Result<PngImage> ReadShot(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return engine::Error{path + " was not written"};
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoded = engine::render::DecodePng(bytes);
+    if (!decoded) return engine::Error{path + " is not a readable PNG: " + decoded.error()};
+    return decoded;
+}
+
 bool HaveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
@@ -91,11 +101,8 @@ TEST_P(Screenshots, ShowTheSceneAndItsKeyWidget) {
     ASSERT_NE(dir, nullptr);
     const Shot& shot = GetParam();
     const std::string path = std::string(dir) + "/" + shot.file;
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << path << " was not written";
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto decoded = engine::render::DecodePng(bytes);
-    ASSERT_TRUE(decoded) << path << " is not a readable PNG: " << decoded.error();
+    const auto decoded = ReadShot(path);
+    ASSERT_TRUE(decoded) << decoded.error();
     const PngImage& img = *decoded;
     EXPECT_EQ(img.width, shot.width);
     EXPECT_EQ(img.height, shot.height);
@@ -132,13 +139,8 @@ TEST(TruckShots, EachTruckIsAPictureOfItsOwn) {
     ASSERT_NE(dir, nullptr);
     std::vector<PngImage> shots;
     for (int i = 1; i <= 6; ++i) {
-        const std::string path = std::string(dir) + "/truck_" + std::to_string(i) + ".png";
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << path << " was not written";
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                         std::istreambuf_iterator<char>());
-        auto decoded = engine::render::DecodePng(bytes);
-        ASSERT_TRUE(decoded) << path << ": " << decoded.error();
+        auto decoded = ReadShot(std::string(dir) + "/truck_" + std::to_string(i) + ".png");
+        ASSERT_TRUE(decoded) << decoded.error();
         shots.push_back(std::move(*decoded));
     }
     const Box stage{560, 280, 800, 520};  // the turntable, clear of the widgets
@@ -223,12 +225,8 @@ TEST(PlaceShots, EveryLevelLooksItsOwn) {
         for (int level = 1; level <= 15; ++level) {
             const std::string path =
                 std::string(dir) + "/place_" + std::to_string(level) + "_" + moment + ".png";
-            std::ifstream in(path, std::ios::binary);
-            ASSERT_TRUE(in) << path << " was not written";
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                             std::istreambuf_iterator<char>());
-            auto decoded = engine::render::DecodePng(bytes);
-            ASSERT_TRUE(decoded) << path << ": " << decoded.error();
+            auto decoded = ReadShot(path);
+            ASSERT_TRUE(decoded) << decoded.error();
             const PngImage& img = *decoded;
             const double s = CanvasScale(img.width, img.height);
             EXPECT_GT(Measure(img, {0, 0, float(img.width / s), float(img.height / s)}).spread, 8)
