@@ -42,7 +42,7 @@ objects() {
 }
 
 core=$(cd "$root" && ls engine/core/*.cpp)
-gtestobj=$(objects_gtest() { :; }; for src in gtest-all.cc gtest_main.cc; do
+gtestobj=$(for src in gtest-all.cc gtest_main.cc; do
     obj="$out/obj/$src.o"
     [ -f "$obj" ] || em++ $flags -c "$gtest/src/$src" -o "$obj"
     echo "$obj"
