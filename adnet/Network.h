@@ -71,11 +71,19 @@ private:
 
 // The stand-in ad network of one World. Game code calls it on the main thread; it raises its
 // callbacks on its own worker threads, one at a time and in (due time, request order), when the
-// frame loop hands it the time (AdvanceTo) or a test releases them (manual mode). Ad objects
+// frame loop hands it the time (AdvanceTo) or a test releases them (manual mode). With no worker
+// threads (the browser's build, which has none) the same callbacks in the same order are raised
+// on the thread that hands it the time or releases them: the frame's, at its end. Ad objects
 // keep a reference to it, so it outlives them (the World destroys its services last).
 class Network {
 public:
-    explicit Network(DeliveryPolicy policy = {}, int workerThreads = 3);
+#ifdef __EMSCRIPTEN__
+    static constexpr int kDefaultWorkerThreads = 0;
+#else
+    static constexpr int kDefaultWorkerThreads = 3;
+#endif
+
+    explicit Network(DeliveryPolicy policy = {}, int workerThreads = kDefaultWorkerThreads);
     ~Network();
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
@@ -87,8 +95,12 @@ public:
     // Process-wide: every later request carries it.
     void SetRequestConfiguration(const RequestConfiguration& configuration);
     std::optional<RequestConfiguration> GetRequestConfiguration() const;
-    MediationPartner& mediationPartner() { return partner_; }
-    MainThreadExecutor& executor() { return executor_; }
+    MediationPartner& mediationPartner() {
+        return partner_;
+    }
+    MainThreadExecutor& executor() {
+        return executor_;
+    }
 
     // ---- the frame loop ----
     // Where "now" comes from between frames (the World's unscaled time).

@@ -9,13 +9,13 @@ void NetworkPump::EndOfFrame(engine::World& world) {
     network->executor().Drain();
 }
 
-Network& Install(engine::World& world, DeliveryPolicy policy, bool headless) {
+Network& Install(engine::World& world, DeliveryPolicy policy, bool headless, int workerThreads) {
     if (headless && policy.autoClose < 0) policy.autoClose = DeliveryPolicy::kHeadlessClose;
     Network* network = world.GetService<Network>();
     if (network) {
         network->SetPolicy(policy);
     } else {
-        auto made = std::make_shared<Network>(std::move(policy));
+        auto made = std::make_shared<Network>(std::move(policy), workerThreads);
         network = made.get();
         network->SetClock([&world] { return world.time().unscaledTime; });
         world.SetService(std::move(made));

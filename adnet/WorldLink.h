@@ -14,8 +14,10 @@ public:
 
 // Makes `policy` the World's network: creates it (a service, with its clock and the pump) or,
 // when there is one already, gives it the new policy (ads made so far keep working). Headless
-// runs close full-screen ads by themselves when the policy does not say when.
-Network& Install(engine::World& world, DeliveryPolicy policy = {}, bool headless = false);
+// runs close full-screen ads by themselves when the policy does not say when. `workerThreads` is
+// the new network's (0: callbacks raised in the frame's pump itself).
+Network& Install(engine::World& world, DeliveryPolicy policy = {}, bool headless = false,
+                 int workerThreads = Network::kDefaultWorkerThreads);
 
 // The World's network, or null.
 Network* Find(engine::World& world);

@@ -67,9 +67,15 @@ DeliveryPolicy Auto(double fill, double latency, uint64_t seed) {
     return p;
 }
 
+// Every delivery test runs with the desktop's worker threads and with none, as in the browser.
+class NetworkDelivery : public ::testing::TestWithParam<int> {
+protected:
+    int threads() const { return GetParam(); }
+};
+
 // A network on a clock the test moves by hand.
 struct HandTimedNetwork {
-    explicit HandTimedNetwork(const DeliveryPolicy& policy) : net(policy) {
+    HandTimedNetwork(const DeliveryPolicy& policy, int threads) : net(policy, threads) {
         net.SetClock([this] { return now; });
     }
     // Moves the clock to `t` and runs what is due by then.
@@ -92,9 +98,9 @@ std::shared_ptr<InterstitialAd> LoadedInterstitial(Network& net, int unit) {
 
 }  // namespace
 
-TEST(Network, AutomaticDeliveryIsRaisedOffTheCallersThreadInTheSameOrderForTheSameSeed) {
-    auto run = [](uint64_t seed, std::vector<std::thread::id>* threads) {
-        Network net(Auto(0.5, 0.4, seed));
+TEST_P(NetworkDelivery, AutomaticDeliveryIsRaisedOnItsWorkersInTheSameOrderForTheSameSeed) {
+    auto run = [this](uint64_t seed, std::vector<std::thread::id>* threads) {
+        Network net(Auto(0.5, 0.4, seed), this->threads());
         Seen seen;
         std::vector<std::shared_ptr<InterstitialAd>> ads;
         for (int i = 0; i < 16; ++i) {
@@ -118,11 +124,16 @@ TEST(Network, AutomaticDeliveryIsRaisedOffTheCallersThreadInTheSameOrderForTheSa
     for (auto& e : first) fills += e.ends_with("loaded");
     EXPECT_GT(fills, 0);
     EXPECT_LT(fills, 16);
-    for (auto id : threads) EXPECT_NE(id, std::this_thread::get_id());
-    EXPECT_GT(std::set<std::thread::id>(threads.begin(), threads.end()).size(), 1u);  // several workers
+    const std::set<std::thread::id> raisedOn(threads.begin(), threads.end());
+    if (this->threads() == 0) {
+        EXPECT_EQ(raisedOn, std::set<std::thread::id>{std::this_thread::get_id()});
+    } else {
+        EXPECT_FALSE(raisedOn.contains(std::this_thread::get_id()));
+        EXPECT_GT(raisedOn.size(), 1u);  // several workers
+    }
 }
 
-TEST(Network, AutomaticModeRefusesBadUnitsAndOfflineFailsEveryLoad) {
+TEST_P(NetworkDelivery, AutomaticModeRefusesBadUnitsAndOfflineFailsEveryLoad) {
     struct Case {
         DeliveryPolicy policy;
         std::string unit;
@@ -133,7 +144,7 @@ TEST(Network, AutomaticModeRefusesBadUnitsAndOfflineFailsEveryLoad) {
           Case{Auto(1, 0.1, 1), "ca-app-pub-0000/1", "x failed INVALID_REQUEST"},
           Case{DeliveryPolicy::Offline(), Unit(1), "x failed NETWORK_ERROR"},
           Case{Auto(0, 0.1, 1), Unit(1), "x failed NO_FILL"}, Case{Auto(1, 0.1, 1), Unit(1), "x loaded"}}) {
-        Network net(c.policy);
+        Network net(c.policy, threads());
         Seen seen;
         auto ad = std::make_shared<RewardedAd>(net, c.unit);
         Watch(*ad, seen, "x");
@@ -143,8 +154,8 @@ TEST(Network, AutomaticModeRefusesBadUnitsAndOfflineFailsEveryLoad) {
     }
 }
 
-TEST(Network, ManualModeRaisesNothingUntilReleasedAndReleasesByFormat) {
-    Network net(DeliveryPolicy::Manual());
+TEST_P(NetworkDelivery, ManualModeRaisesNothingUntilReleasedAndReleasesByFormat) {
+    Network net(DeliveryPolicy::Manual(), threads());
     Seen seen;
     auto banner = std::make_shared<BannerView>(net, Unit(201), AdSize::Banner, AdPosition::Top);
     auto inter = std::make_shared<InterstitialAd>(net, Unit(301));
@@ -166,8 +177,8 @@ TEST(Network, ManualModeRaisesNothingUntilReleasedAndReleasesByFormat) {
               (std::vector<std::string>{"interstitial failed NETWORK_ERROR", "banner loaded"}));
 }
 
-TEST(Network, TheLoadedFlagClearsOnShowAndShowingFailsWhenNotReadyOrBusy) {
-    Network net(DeliveryPolicy::Manual());
+TEST_P(NetworkDelivery, TheLoadedFlagClearsOnShowAndShowingFailsWhenNotReadyOrBusy) {
+    Network net(DeliveryPolicy::Manual(), threads());
     Seen seen;
     auto first = LoadedInterstitial(net, 301);
     auto second = LoadedInterstitial(net, 302);
@@ -196,10 +207,10 @@ TEST(Network, TheLoadedFlagClearsOnShowAndShowingFailsWhenNotReadyOrBusy) {
     EXPECT_EQ(net.pendingCount(), 0u);
 }
 
-TEST(Network, ARewardedAdPaysAfterItsWatchTimeUnlessClosedEarly) {
+TEST_P(NetworkDelivery, ARewardedAdPaysAfterItsWatchTimeUnlessClosedEarly) {
     DeliveryPolicy policy = Auto(1, 0, 1);
     policy.watch = 10;
-    HandTimedNetwork clock(policy);
+    HandTimedNetwork clock(policy, threads());
     Network& net = clock.net;
     Seen seen;
     auto load = [&] {
@@ -235,11 +246,11 @@ TEST(Network, ARewardedAdPaysAfterItsWatchTimeUnlessClosedEarly) {
     EXPECT_EQ(seen.Events().back(), "closed");
 }
 
-TEST(Network, HeadlessRunsCloseFullScreenAdsBySelfARewardedOneOnlyOnceEarned) {
+TEST_P(NetworkDelivery, HeadlessRunsCloseFullScreenAdsBySelfARewardedOneOnlyOnceEarned) {
     DeliveryPolicy policy = Auto(1, 0, 1);
     policy.watch = 10;
     policy.autoClose = 5;
-    HandTimedNetwork clock(policy);
+    HandTimedNetwork clock(policy, threads());
     Network& net = clock.net;
     Seen seen;
     auto inter = std::make_shared<InterstitialAd>(net, Unit(301));
@@ -265,8 +276,8 @@ TEST(Network, HeadlessRunsCloseFullScreenAdsBySelfARewardedOneOnlyOnceEarned) {
     EXPECT_EQ(seen.Events(), (std::vector<std::string>{"interstitial closed", "reward", "rewarded closed"}));
 }
 
-TEST(Network, BannersShowHideAndDestroyTwiceHarmlesslyDroppingTheirPendingAnswers) {
-    Network net(DeliveryPolicy::Manual());
+TEST_P(NetworkDelivery, BannersShowHideAndDestroyTwiceHarmlesslyDroppingTheirPendingAnswers) {
+    Network net(DeliveryPolicy::Manual(), threads());
     Seen seen;
     auto banner = std::make_shared<BannerView>(net, Unit(201), AdSize::Banner, AdPosition::BottomLeft);
     Watch(*banner, seen, "banner");
@@ -299,8 +310,8 @@ TEST(Network, BannersShowHideAndDestroyTwiceHarmlesslyDroppingTheirPendingAnswer
     EXPECT_EQ(seen.Events(), (std::vector<std::string>{"banner loaded", "opening", "closed"}));
 }
 
-TEST(Network, EveryRequestIsRecordedWithTheConfigurationAndConsentInForce) {
-    Network net(DeliveryPolicy::Manual());
+TEST_P(NetworkDelivery, EveryRequestIsRecordedWithTheConfigurationAndConsentInForce) {
+    Network net(DeliveryPolicy::Manual(), threads());
     auto banner = std::make_shared<BannerView>(net, Unit(202), AdSize::Banner, AdPosition::TopRight);
     banner->LoadAd(AdRequest::Builder().Build());
     RequestConfiguration config = RequestConfiguration::Builder().SetTestDeviceIds({"A", "B"}).Build();
@@ -338,9 +349,9 @@ TEST(Network, EveryRequestIsRecordedWithTheConfigurationAndConsentInForce) {
                                         "load interstitial " + Unit(301), "load app-open " + Unit(101)}));
 }
 
-TEST(Network, InitialisationReportsEachAdaptersState) {
+TEST_P(NetworkDelivery, InitialisationReportsEachAdaptersState) {
     for (const DeliveryPolicy& policy : {DeliveryPolicy::Manual(), DeliveryPolicy::Offline()}) {
-        Network net(policy);
+        Network net(policy, threads());
         std::map<std::string, AdapterState> states;
         net.Initialize([&](const InitializationStatus& s) {
             for (auto& [name, a] : s.getAdapterStatusMap()) states[name] = a.initializationState;
@@ -354,8 +365,8 @@ TEST(Network, InitialisationReportsEachAdaptersState) {
     }
 }
 
-TEST(Network, AppOpenLoadsReportTheAdOrAnErrorAndPresentWithPaidEvents) {
-    Network net(DeliveryPolicy::Manual());
+TEST_P(NetworkDelivery, AppOpenLoadsReportTheAdOrAnErrorAndPresentWithPaidEvents) {
+    Network net(DeliveryPolicy::Manual(), threads());
     std::shared_ptr<AppOpenAd> got;
     std::optional<LoadAdError> error;
     auto onResult = [&](std::shared_ptr<AppOpenAd> ad, std::optional<LoadAdError> e) {
@@ -390,9 +401,9 @@ TEST(Network, AppOpenLoadsReportTheAdOrAnErrorAndPresentWithPaidEvents) {
               (std::vector<std::string>{"presented", "impression", "paid USD 1250", "dismissed"}));
 }
 
-TEST(Network, NativeLoadersDeliverAssetsAndTakeWidgetRegistrations) {
+TEST_P(NetworkDelivery, NativeLoadersDeliverAssetsAndTakeWidgetRegistrations) {
     engine::testing::TestWorld t;
-    Network net(DeliveryPolicy::Manual());
+    Network net(DeliveryPolicy::Manual(), threads());
     std::shared_ptr<NativeAd> got;
     std::vector<std::string> failures;
     auto load = [&](bool native) {
@@ -433,9 +444,9 @@ TEST(Network, NativeLoadersDeliverAssetsAndTakeWidgetRegistrations) {
     EXPECT_EQ(regs[1].asset, NativeAd::Asset::HeadlineText);
 }
 
-TEST(WorldLink, ThePumpRaisesDueCallbacksOnWorkersAndRunsTheirBodiesOnTheMainThreadThatFrame) {
+TEST_P(NetworkDelivery, ThePumpRaisesDueCallbacksOnWorkersAndRunsTheirBodiesOnTheMainThreadThatFrame) {
     engine::testing::TestWorld t;
-    Network& net = Install(t.world(), *DeliveryPolicy::Parse("fill=1,latency=0.5,seed=3"));
+    Network& net = Install(t.world(), *DeliveryPolicy::Parse("fill=1,latency=0.5,seed=3"), false, threads());
     EXPECT_EQ(&Install(t.world(), DeliveryPolicy::Manual()), &net);  // the same network, new policy
     EXPECT_EQ(net.policy().mode, DeliveryPolicy::Mode::Manual);
     Install(t.world(), *DeliveryPolicy::Parse("fill=1,latency=0.5,seed=3"), /*headless=*/true);
@@ -456,16 +467,16 @@ TEST(WorldLink, ThePumpRaisesDueCallbacksOnWorkersAndRunsTheirBodiesOnTheMainThr
     ad->LoadAd(AdRequest::Builder().Build());
     const double due = net.Pending().at(0).due;
     EXPECT_TRUE(t.RunUntil([&] { return !bodies.empty(); }, 2));
-    EXPECT_NE(raisedOn, mainId);
+    EXPECT_EQ(raisedOn == mainId, threads() == 0);
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_GE(bodies[0].second, due);
     EXPECT_LT(bodies[0].second, due + t.frameStep());
 }
 
-TEST(Network, AnAdDestroyedWhileOnScreenStaysUpPaysAndIsDestroyedWhenItCloses) {
+TEST_P(NetworkDelivery, AnAdDestroyedWhileOnScreenStaysUpPaysAndIsDestroyedWhenItCloses) {
     DeliveryPolicy policy = Auto(1, 0, 1);
     policy.watch = 10;
-    HandTimedNetwork clock(policy);
+    HandTimedNetwork clock(policy, threads());
     Network& net = clock.net;
     Seen seen;
     auto ad = std::make_shared<RewardedAd>(net, Unit(401));
@@ -483,3 +494,9 @@ TEST(Network, AnAdDestroyedWhileOnScreenStaysUpPaysAndIsDestroyedWhenItCloses) {
     EXPECT_TRUE(ad->isDestroyed());
     EXPECT_EQ(seen.Events(), (std::vector<std::string>{"reward", "closed"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, NetworkDelivery, ::testing::Values(3, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("NoThreads")
+                                                    : "Workers" + std::to_string(info.param);
+                         });

@@ -327,6 +327,9 @@ TEST(Locale, CurrentLocaleIsTheWorldsService) {
 }
 
 TEST(Locale, CopiesServeManyThreads) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build runs on one thread";
+#endif
     const Locale shared = Locale::FromName("de_DE");
     std::vector<std::thread> threads;
     std::vector<int> failures(4, 0);
