@@ -11,7 +11,7 @@
 
 namespace engine {
 class World;
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 }  // namespace engine
 
