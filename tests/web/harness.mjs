@@ -182,8 +182,8 @@ export async function widgetCentre(page, name, timeoutMs = 15000) {
   return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
 }
 
-export async function clickWidget(page, name) {
-  const { x, y } = await widgetCentre(page, name);
+export async function clickWidget(page, name, timeoutMs) {
+  const { x, y } = await widgetCentre(page, name, timeoutMs);
   await page.mouse.move(x, y);
   await page.mouse.down();
   await new Promise((r) => setTimeout(r, 60));
@@ -198,24 +198,42 @@ export async function touchWidget(cdp, page, name) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
+// Presses until `done` holds: a panel may still be sliding in, and deaf, when its button first shows.
+async function pressUntil(press, done, what, tries = 6) {
+  for (let i = 0; i < tries; ++i) {
+    await press();
+    const until = Date.now() + 2500;
+    while (Date.now() < until) {
+      if (await done()) return;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  throw new Error(`${what} not after ${tries} presses`);
+}
+
+const sceneIs = (page, name) => async () => (await scene(page)) === name;
+const widgetGone = (page, name) => async () => !(await page.evaluate((n) => window.roadhaul.widgetRect(n), name));
+
 // From a first launch to level 1 being driven: consent, the main menu, the garage (by touch), the
 // level selection and the objective.
 export async function playLevelOne(page, cdp, log = step) {
-  await log('the consent dialog is accepted', () => clickWidget(page, 'AcceptButton'));
+  await log('the consent dialog is accepted', () =>
+    pressUntil(() => clickWidget(page, 'AcceptButton'), widgetGone(page, 'AcceptButton'), 'the dialog closed'),
+  );
   await log('the main menu opens', () => waitScene(page, 'Main Menu', 60000));
-  await log('Play opens the garage', async () => {
-    await clickWidget(page, 'PlayButton');
-    await waitScene(page, 'Truck Selection');
-  });
-  await log('a touch on Next opens the level selection', async () => {
-    await touchWidget(cdp, page, 'NextButton');
-    await waitScene(page, 'Levels selection');
-  });
+  await log('Play opens the garage', () =>
+    pressUntil(() => clickWidget(page, 'PlayButton'), sceneIs(page, 'Truck Selection'), 'the garage'),
+  );
+  await log('a touch on Next opens the level selection', () =>
+    pressUntil(() => touchWidget(cdp, page, 'NextButton'), sceneIs(page, 'Levels selection'), 'the level selection'),
+  );
   await log('level 1 starts', async () => {
-    await clickWidget(page, 'Level 1');
+    await pressUntil(() => clickWidget(page, 'Level 1'), async () => (await scene(page)) !== 'Levels selection', 'leaving the level selection');
     await waitScene(page, 'Game Play', 60000);
   });
-  await log('the objective is read', () => clickWidget(page, 'OKButton'));
+  await log('the objective is read', () =>
+    pressUntil(() => clickWidget(page, 'OKButton', 30000), widgetGone(page, 'OKButton'), 'the objective closed'),
+  );
 }
 
 // ---------------------------------------------------------------- PNG pictures
