@@ -78,9 +78,13 @@ std::optional<bool> MediationPartner::hasUserConsent() const {
 
 Network::Network(DeliveryPolicy policy, int workerThreads)
     : policy_(std::move(policy)), random_(policy_.seed) {
+#ifdef __EMSCRIPTEN__
+    (void)workerThreads;  // no threads to start: RunOnWorker raises on the caller's
+#else
     const int n = std::max(1, workerThreads);
     for (int i = 0; i < n; ++i) workerWake_.push_back(std::make_unique<std::condition_variable>());
     for (int i = 0; i < n; ++i) workers_.emplace_back([this, i] { WorkerLoop(static_cast<size_t>(i)); });
+#endif
 }
 
 Network::~Network() {
@@ -111,6 +115,14 @@ void Network::WorkerLoop(size_t index) {
 
 void Network::RunOnWorker(std::function<void()> fn) {
     if (tlWorkerOf == this) {  // a handler releasing more: already off the caller's thread
+        fn();
+        return;
+    }
+    if (workers_.empty()) {  // a build without threads: the caller's thread stands in for a worker
+        struct Standing {
+            explicit Standing(const Network* n) { tlWorkerOf = n; }
+            ~Standing() { tlWorkerOf = nullptr; }
+        } standing(this);
         fn();
         return;
     }

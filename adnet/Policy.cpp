@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 
+#include "engine/core/CharConv.h"
+
 namespace adnet {
 
 namespace {
@@ -15,10 +17,10 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// from_chars, not strtod: the decimal point must not follow the process locale.
+// from_chars (engine::FromChars), not strtod: the decimal point must not follow the process locale.
 std::optional<double> Number(std::string_view s) {
     double v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [ptr, ec] = engine::FromChars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -26,7 +28,7 @@ std::optional<double> Number(std::string_view s) {
 
 std::string Format(double v) {
     char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [ptr, ec] = engine::ToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, ptr) : std::string("?");
 }
 

@@ -11,6 +11,7 @@
 
 #include "adnet/Policy.h"
 #include "app/Autoplay.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Lighting.h"
 #include "engine/input/Controls.h"
 #include "engine/prefs/SqliteStore.h"
@@ -52,7 +53,7 @@ std::optional<double> ReadNumber(const std::string& text, bool whole) {
         return double(v);
     }
     double v = 0;
-    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    const auto [p, ec] = engine::FromChars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }

@@ -18,6 +18,9 @@
 #include "engine/locale/Locale.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/prefs/WebStore.h"
+#endif
 #include "engine/testing/Scenario.h"
 #include "engine/ui/Layout.h"
 #include "game/scenes/ScenarioCommands.h"
@@ -89,7 +92,11 @@ int Run(Options& o, const std::string& dataDir, const std::string& logFile) {
     if (o.headless && o.windowSizeGiven)
         engine::ui::UiLayout::Of(world).window = {float(o.windowWidth), float(o.windowHeight)};
 
+#ifdef __EMSCRIPTEN__
+    world.SetService(std::make_shared<engine::PlayerPrefs>(engine::WebStore::Open(dataDir)));
+#else
     world.SetService(std::make_shared<engine::PlayerPrefs>(engine::SqliteStore::Open(dataDir)));
+#endif
     world.SetService(std::make_shared<engine::Locale>(o.locale.empty() ? engine::Locale::FromEnvironment()
                                                                        : engine::Locale::FromName(o.locale)));
     const uint32_t seed = o.seed ? *o.seed : std::random_device{}();

@@ -10,6 +10,10 @@ file(MAKE_DIRECTORY "${roadhaul_build_share}")
 if(NOT EXISTS "${roadhaul_build_content}")
   file(CREATE_LINK "${PROJECT_SOURCE_DIR}/content" "${roadhaul_build_content}" SYMBOLIC)
 endif()
+# the web build installs nothing: its page and scripts are served from the build folder
+if(EMSCRIPTEN)
+  return()
+endif()
 
 install(TARGETS roadhaul RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY content/ DESTINATION ${ROADHAUL_CONTENT_SUBDIR} FILES_MATCHING PATTERN "*.json")

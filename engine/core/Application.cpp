@@ -44,6 +44,11 @@ bool Application::OpenURL(const std::string& url) {
         w.urlOpener(url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    // no process to start in the web build: the page opens addresses through urlOpener
+    Debug::Log("OpenURL: no browser opener (xdg-open) on this system");
+    return false;
+#else
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
@@ -56,6 +61,7 @@ bool Application::OpenURL(const std::string& url) {
     })
         .detach();
     return true;
+#endif
 }
 
 void Application::SetSleepTimeout(int timeout) {

@@ -497,7 +497,9 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
     op->target = buildIndex;
     op->startFrame = time_.frameCount;
     if (entry->prepare) {
-        auto fut = std::make_shared<std::future<void>>(std::async(std::launch::async, entry->prepare));
+        // on a thread of its own where one can start, else (the web build) when the load is collected
+        auto fut = std::make_shared<std::future<void>>(
+            std::async(std::launch::async | std::launch::deferred, entry->prepare));
         op->job = fut;
     }
     asyncLoads_.push_back(op);

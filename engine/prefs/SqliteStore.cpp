@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -675,24 +674,6 @@ bool SqliteStore::Tell() {
     const bool tell = !full || !fullTold_;
     fullTold_ = full;
     return tell;
-}
-
-std::string DefaultDataDir(const std::string& folder) {
-    // relative values are invalid by the XDG base directory rules
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return JoinPath(xdg, folder);
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && h[0]) {
-        home = h;
-    } else {
-        std::vector<char> buf(16384);
-        passwd pw{};
-        passwd* found = nullptr;
-        if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
-            home = found->pw_dir;
-    }
-    if (home.empty()) return {};
-    return JoinPath(home, ".local/share/" + folder);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "adnet/WorldLink.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -33,7 +34,7 @@ std::string ErrorMessage(const std::optional<adnet::AdError>& e) {
 // A number as general format writes it: no fraction digits for a whole amount, no locale.
 std::string General(double v) {
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    auto [ptr, ec] = engine::ToChars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
     return ec == std::errc() ? std::string(buf, ptr) : std::string();
 }
 

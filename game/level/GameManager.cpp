@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Physics.h"
 #include "engine/core/Random.h"
@@ -103,7 +104,8 @@ std::string FloatText(float value, std::string_view decimalSeparator) {
     // the shortest digits that read back as the same float; plain from 1E-04 up to 9 whole digits,
     // beyond that one digit before the separator and an exponent of at least two digits (1.5E+09)
     char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific);
+    const auto result =
+        engine::ToChars(buf, buf + sizeof buf, std::abs(value), std::chars_format::scientific);
     const std::string_view sci(buf, static_cast<size_t>(result.ptr - buf));  // "9.05e+01"
     const size_t e = sci.find('e');
     const int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
