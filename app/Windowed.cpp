@@ -1,13 +1,16 @@
 #include "app/Windowed.h"
 
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/WebMixer.h"
+#else
 #include "engine/audio/SdlMixer.h"
+#endif
 #include "engine/core/Lighting.h"
 #include "engine/core/World.h"
+#include "engine/render/Gl.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 
@@ -43,7 +46,11 @@ Windowed::~Windowed() = default;
 void Windowed::Attach(engine::World& world, const Options& o) {
     world.MakeCurrent();
     if (!o.virtualTime) world.SetFrameClock(std::make_unique<engine::RealFrameClock>(o.fps));
+#ifdef __EMSCRIPTEN__
+    engine::InstallWebAudio(world);
+#else
     engine::InstallSdlAudio(world);
+#endif
     engine::GraphicsQuality& quality = engine::GraphicsQuality::Of(world);
     quality.automatic = window_->scene().automaticQuality();
     quality.commandLine = engine::ParseQuality(o.quality);

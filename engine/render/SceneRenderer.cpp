@@ -1,8 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -15,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Batching.h"
 #include "engine/render/Culling.h"
+#include "engine/render/Gl.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/Textures.h"
@@ -143,18 +143,18 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
+const char* kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in mat4 iModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
 )";
 
-const char* kShadowFs = R"(#version 330 core
+const char* kShadowFs = R"(
 void main() {}
 )";
 
-const char* kSkyVs = R"(#version 330 core
+const char* kSkyVs = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -163,7 +163,7 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
+const char* kSkyFs = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
@@ -327,8 +327,8 @@ struct SceneRenderer::Impl {
     Status Build() {
         for (int lamps = 0; lamps < 2; ++lamps)
             for (int taps = 0; taps < 3; ++taps) ENGINE_RETURN_IF_FAILED(BuildScene(lamps == 1, taps));
-        ENGINE_ASSIGN_OR_RETURN(shadow, Program(kShadowVs, kShadowFs));
-        ENGINE_ASSIGN_OR_RETURN(sky, Program(kSkyVs, kSkyFs));
+        ENGINE_ASSIGN_OR_RETURN(shadow, Program(GlslSource(kShadowVs), GlslSource(kShadowFs)));
+        ENGINE_ASSIGN_OR_RETURN(sky, Program(GlslSource(kSkyVs), GlslSource(kSkyFs)));
         auto L = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
         su = {L(shadow, "uLightViewProj")};
         ku = {L(sky, "uInvViewProj"), L(sky, "uCamPos"), L(sky, "uZenith"),   L(sky, "uHorizon"),
@@ -341,8 +341,8 @@ struct SceneRenderer::Impl {
         software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                    name.find("Software") != std::string::npos;
         automatic = ChooseQuality(name);
-        if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                          epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
+        if (!software && (HasGlExtension("GL_EXT_texture_filter_anisotropic") ||
+                          HasGlExtension("GL_ARB_texture_filter_anisotropic"))) {
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
             anisotropy = std::min(anisotropy, 8.0f);
         }
@@ -368,7 +368,7 @@ struct SceneRenderer::Impl {
 
     Status BuildScene(bool lamps, int shadowTaps) {
         SceneProgram& p = scenePrograms[VariantIndex(lamps, shadowTaps)];
-        const std::string header = "#version 330 core\n#define LAMPS " + std::to_string(lamps ? 1 : 0) +
+        const std::string header = GlslHeader() + "#define LAMPS " + std::to_string(lamps ? 1 : 0) +
                                    "\n#define SHADOW " + std::to_string(shadowTaps) + "\n";
         ENGINE_ASSIGN_OR_RETURN(p.id, Program(header + kSceneVs, header + kSceneFs));
         auto L = [&](const char* n) { return glGetUniformLocation(p.id, n); };
@@ -517,8 +517,8 @@ struct SceneRenderer::Impl {
         if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -527,7 +527,8 @@ struct SceneRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         shadowSize = size;

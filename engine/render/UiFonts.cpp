@@ -1,10 +1,12 @@
 #include "engine/render/UiFonts.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <cstdint>
 #include <fstream>
+#include <vector>
+
+#include "engine/render/Gl.h"
 
 namespace engine::render {
 
@@ -91,7 +93,9 @@ UiFonts::~UiFonts() {
 }
 
 std::future<std::unique_ptr<UiFonts>> UiFonts::BakeAsync(float scale) {
-    return std::async(std::launch::async, [scale] { return std::make_unique<UiFonts>(scale); });
+    // a page has no threads: there the fonts bake when they are taken
+    constexpr auto launch = kGlEs ? std::launch::deferred : std::launch::async;
+    return std::async(launch, [scale] { return std::make_unique<UiFonts>(scale); });
 }
 
 void UiFonts::Upload() {
@@ -102,12 +106,23 @@ void UiFonts::Upload() {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // read as white with the coverage as alpha, which is what ImGui's four-channel atlas holds
-    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+#ifdef __EMSCRIPTEN__
+    {
+        // WebGL has no swizzle: the driver gets the white pixels with their coverage as alpha
+        std::vector<uint32_t> rgba(size_t(w) * size_t(h));
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (uint32_t(pixels[i]) << 24);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+#else
+    {
+        // read as white with the coverage as alpha, which is what ImGui's four-channel atlas holds
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    }
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
     atlas_->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)));

@@ -1,9 +1,6 @@
 #include "engine/render/UiRenderer.h"
 
-#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -18,6 +15,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Sprites.h"
 #include "engine/render/Textures.h"
+#include "engine/render/UiPlatform.h"
 #include "engine/ui/Focus.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
@@ -32,10 +30,8 @@ constexpr int kFramesBeforeRebake = 10;
 
 // Window pixels per window unit: above 1 on a high-density display.
 float PixelDensity(SDL_Window* window) {
-    int w = 0, h = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GL_GetDrawableSize(window, &pw, &ph);
-    return w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
+    const uiplatform::Surface s = uiplatform::Measure(window);
+    return s.width > 0 && s.pixelWidth > 0 ? s.pixelWidth / s.width : 1.0f;
 }
 
 ImU32 Pack(Vec4 c, float alpha) {
@@ -76,9 +72,8 @@ struct UiRenderer::Impl {
     Impl(SDL_Window* w, SceneRenderer& t) : window(w), textures(t) {}
 
     float WantedScale() const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return ui::UiLayout::ScaleFor({float(w), float(h)}) * density;
+        const uiplatform::Surface s = uiplatform::Measure(window);
+        return ui::UiLayout::ScaleFor({s.width, s.height}) * density;
     }
 
     void Use(std::unique_ptr<UiFonts> baked) {
@@ -402,8 +397,8 @@ UiRenderer::UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textu
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of ImGui's own is saved
     io.LogFilename = nullptr;
-    ImGui_ImplSDL2_InitForOpenGL(window, glContext);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    uiplatform::Init(window, glContext);
+    ImGui_ImplOpenGL3_Init(uiplatform::GlslVersion());
     {
         // The backend would turn the whole atlas into four channels for a texture of its own: it
         // makes that texture from a one-pixel stand-in instead, and the atlas keeps ours.
@@ -421,7 +416,7 @@ UiRenderer::UiRenderer(SDL_Window* window, void* glContext, SceneRenderer& textu
 
 UiRenderer::~UiRenderer() {
     ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
+    uiplatform::Shutdown();
     ImGui::DestroyContext();
     impl_->fonts.reset();  // after the context that pointed at them
 }
@@ -442,7 +437,7 @@ void UiRenderer::Draw(World& world, const ui::UiLayout& layout, const UiPointer&
     d.focused = UiFocus::Shown(world);
     d.KeepFontsSharp();
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    uiplatform::NewFrame(d.window);
     ImGui::NewFrame();
     for (GameObject* root : CanvasRoots(world)) d.DrawObject(*root, layout.root(), 1);
     d.DrawPedals(pedals);

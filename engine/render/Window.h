@@ -61,6 +61,8 @@ public:
     const UiRenderer& ui() const { return *ui_; }
 
 private:
+    // The page's event handlers, which feed the window's input in a browser.
+    friend struct WebEvents;
     GameWindow() = default;
     void Draw(World& world);
     void Pointer(World& world, const SDL_Event& e);
