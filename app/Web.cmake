@@ -18,7 +18,10 @@ target_link_options(
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/${ROADHAUL_CONTENT_SUBDIR}"
   "SHELL:--preload-file ${roadhaul_fonts}/DejaVuSans.ttf@${roadhaul_fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${roadhaul_fonts}/DejaVuSans-Bold.ttf@${roadhaul_fonts}/DejaVuSans-Bold.ttf")
-set_property(TARGET roadhaul_web APPEND PROPERTY LINK_DEPENDS ${roadhaul_fonts}/DejaVuSans.ttf)
+target_link_options(roadhaul_web PRIVATE "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/WebPage.js")
+set_property(TARGET roadhaul_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/WebPage.js
+                                                              ${PROJECT_SOURCE_DIR}/engine/render/WindowWeb.js
+                                                              ${PROJECT_SOURCE_DIR}/engine/audio/WebMixer.js)
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(roadhaul_page_files)

@@ -22,29 +22,11 @@
 #include "engine/ui/Layout.h"
 #include "game/scenes/Scenes.h"
 
-// window.roadhaul: what the page's tests read. Rectangles are in CSS pixels of the page.
-EM_JS(void, roadhaul_publish_page_api, (), {
-    const api = window.roadhaul = window.roadhaul || {};
-    api.ready = false;
-    api.scene = () = > UTF8ToString(_roadhaul_scene());
-    api.widgetRect = (name) = > {
-        const bytes = lengthBytesUTF8(name) + 1;
-        const text = _malloc(bytes);
-        stringToUTF8(name, text, bytes);
-        const at = _roadhaul_widget_rect(text);
-        _free(text);
-        if (!at) return null;
-        const f = HEAPF32.subarray(at >> 2, (at >> 2) + 4);
-        const canvas = document.getElementById('canvas');
-        const box = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
-        return {x : box.left + f[0], y : box.top + f[1], width : f[2], height : f[3]};
-    };
-});
-
-EM_JS(void, roadhaul_mark_ready, (), {
-    window.roadhaul.ready = true;
-    if (typeof Module != = 'undefined' && Module.onGameReady) Module.onGameReady();
-});
+// WebPage.js: window.roadhaul for the page's script
+extern "C" {
+void roadhaul_publish_page_api();
+void roadhaul_mark_ready();
+}
 
 namespace {
 

@@ -2,3 +2,4 @@
 add_library(engine_audio_web STATIC WebMixer.cpp)
 target_link_libraries(engine_audio_web PUBLIC engine_audio)
 target_link_options(engine_audio_web PUBLIC -lopenal)
+target_link_options(engine_audio_web PUBLIC "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/WebMixer.js")

@@ -13,18 +13,8 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Debug.h"
 
-// The browser keeps sound suspended until a gesture: each of these resumes OpenAL's contexts.
-EM_JS(void, roadhaul_resume_sound_on_gesture, (), {
-    const resume = () = > {
-        if (typeof AL == = 'undefined' || !AL.contexts) return;
-        for (const id in AL.contexts) {
-            const c = AL.contexts[id];
-            if (c&& c.audioCtx&& c.audioCtx.state != = 'running') c.audioCtx.resume().catch(() = > {});
-        }
-    };
-    for (const type of['keydown', 'mousedown', 'touchstart', 'touchend', 'pointerdown'])
-        window.addEventListener(type, resume, {capture : true, passive : true});
-});
+// WebMixer.js
+extern "C" void roadhaul_resume_sound_on_gesture();
 
 namespace engine {
 

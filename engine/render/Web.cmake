@@ -4,3 +4,4 @@ add_library(engine_render STATIC SceneRenderer.cpp Sprites.cpp UiFonts.cpp UiPla
                                  WindowWeb.cpp)
 target_link_libraries(engine_render PUBLIC engine_render_data engine_ui engine_input PkgConfig::IMGUI)
 target_link_options(engine_render PUBLIC -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+target_link_options(engine_render PUBLIC "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/WindowWeb.js")

@@ -20,25 +20,11 @@
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Widgets.h"
 
-// The page's fullscreen is the whole document's, so the canvas keeps filling what it is shown in.
-EM_JS(void, roadhaul_set_fullscreen, (int on), {
-    const d = document;
-    const el = d.documentElement;
-    const now = d.fullscreenElement || d.webkitFullscreenElement;
-    try {
-        if (on && !now) {
-            const p = el.requestFullscreen ? el.requestFullscreen() : el.webkitRequestFullscreen();
-            if (p && p.catch) p.catch(() = > {});
-        } else if (!on && now) {
-            const p = d.exitFullscreen ? d.exitFullscreen() : d.webkitExitFullscreen();
-            if (p && p.catch) p.catch(() = > {});
-        }
-    } catch (e) {
-    }
-});
-
-EM_JS(int, roadhaul_is_fullscreen, (),
-      { return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; });
+// WindowWeb.js
+extern "C" {
+void roadhaul_set_fullscreen(int on);
+int roadhaul_is_fullscreen();
+}
 
 namespace engine::render {
 
