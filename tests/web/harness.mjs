@@ -104,7 +104,8 @@ export async function openPage(url, { width = 1280, height = 720 } = {}) {
   // the sandbox cannot start as root
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   args.push('about:blank');
-  const child = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // a group of its own, so that its helpers go with it
+  const child = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const m = await waitForLine(child.stderr, /DevTools listening on (ws:\S+)/, 'chromium', child);
   const driver = await loadDriver();
   const browser = await driver.connectOverCDP(m[1]);
@@ -112,19 +113,25 @@ export async function openPage(url, { width = 1280, height = 720 } = {}) {
   const page = await context.newPage();
   await page.setViewportSize({ width, height });
   const cdp = await context.newCDPSession(page);
-  const errors = [];
+  const errors = [], lines = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => lines.push(m.text()));
   await page.goto(url);
   const close = async () => {
     await browser.close().catch(() => {});
     if (child.exitCode === null) {
       const gone = new Promise((r) => child.once('exit', r));
-      child.kill();
+      process.kill(-child.pid, 'SIGTERM');
       await gone;
     }
-    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    await new Promise((r) => setTimeout(r, 200));
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    } catch (e) {
+      console.log(`(the browser's profile ${profile} stays: ${e.message})`);
+    }
   };
-  return { page, cdp, errors, close };
+  return { page, cdp, errors, lines, close };
 }
 
 // Polls `probe` in the page until it returns something truthy.
@@ -198,9 +205,45 @@ export async function touchWidget(cdp, page, name) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-// Presses until `done` holds: a panel may still be sliding in, and deaf, when its button first shows.
-async function pressUntil(press, done, what, tries = 6) {
+// The stand-in ad network's full-screen ad, as the player sees it: the window shaded almost black
+// around a blue card, 1400x840 reference units in the middle of the 1920x1080 canvas (less a margin
+// of 60 on a smaller one) with its close button, 80 units, 20 in from the card's top-right corner.
+const adBlue = [32, 90, 170];
+function adLayout(width, height) {
+  const scale = Math.max(Math.min(width / 1920, height / 1080), 14 / 22);
+  const [cw, ch] = [width / scale, height / scale];
+  const [w, h] = [Math.min(1400, cw - 120), Math.min(840, ch - 120)];
+  const [left, top] = [(cw - w) / 2, (ch - h) / 2];
+  const px = (v) => v * scale;
+  return {
+    shade: { x: px(left / 2), y: px(ch / 2) },
+    card: { x: px(left + 40), y: px(top + h - 40) },
+    close: { x: px(left + w - 60), y: px(top + 60) },
+  };
+}
+
+async function pixel(page, at) {
+  const png = await page.screenshot({ clip: { x: Math.round(at.x), y: Math.round(at.y), width: 1, height: 1 } });
+  return decodePng(png).rgb(0);
+}
+
+// Closes a full-screen ad by its close button when one is up; true when one was.
+export async function closeAd(page) {
+  const { width, height } = page.viewportSize();
+  const at = adLayout(width, height);
+  const shade = await pixel(page, at.shade);
+  const card = await pixel(page, at.card);
+  if (shade.some((c) => c > 24) || card.some((c, i) => Math.abs(c - adBlue[i]) > 16)) return false;
+  await page.mouse.click(at.close.x, at.close.y);
+  await new Promise((r) => setTimeout(r, 500));
+  return true;
+}
+
+// Presses until `done` holds: a panel may still be sliding in, and deaf, when its button first shows,
+// and a full-screen ad may stand in the way.
+async function pressUntil(page, press, done, what, tries = 6) {
   for (let i = 0; i < tries; ++i) {
+    if (await closeAd(page)) console.log('  (a full-screen ad closed by its close button)');
     await press();
     const until = Date.now() + 2500;
     while (Date.now() < until) {
@@ -218,21 +261,21 @@ const widgetGone = (page, name) => async () => !(await page.evaluate((n) => wind
 // level selection and the objective.
 export async function playLevelOne(page, cdp, log = step) {
   await log('the consent dialog is accepted', () =>
-    pressUntil(() => clickWidget(page, 'AcceptButton'), widgetGone(page, 'AcceptButton'), 'the dialog closed'),
+    pressUntil(page, () => clickWidget(page, 'AcceptButton'), widgetGone(page, 'AcceptButton'), 'the dialog closed'),
   );
   await log('the main menu opens', () => waitScene(page, 'Main Menu', 60000));
   await log('Play opens the garage', () =>
-    pressUntil(() => clickWidget(page, 'PlayButton'), sceneIs(page, 'Truck Selection'), 'the garage'),
+    pressUntil(page, () => clickWidget(page, 'PlayButton'), sceneIs(page, 'Truck Selection'), 'the garage'),
   );
   await log('a touch on Next opens the level selection', () =>
-    pressUntil(() => touchWidget(cdp, page, 'NextButton'), sceneIs(page, 'Levels selection'), 'the level selection'),
+    pressUntil(page, () => touchWidget(cdp, page, 'NextButton'), sceneIs(page, 'Levels selection'), 'the level selection'),
   );
   await log('level 1 starts', async () => {
-    await pressUntil(() => clickWidget(page, 'Level 1'), async () => (await scene(page)) !== 'Levels selection', 'leaving the level selection');
+    await pressUntil(page, () => clickWidget(page, 'Level 1'), async () => (await scene(page)) !== 'Levels selection', 'leaving the level selection');
     await waitScene(page, 'Game Play', 60000);
   });
   await log('the objective is read', () =>
-    pressUntil(() => clickWidget(page, 'OKButton', 30000), widgetGone(page, 'OKButton'), 'the objective closed'),
+    pressUntil(page, () => clickWidget(page, 'OKButton', 30000), widgetGone(page, 'OKButton'), 'the objective closed'),
   );
 }
 
