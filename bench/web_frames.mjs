@@ -2,7 +2,7 @@
 // requestAnimationFrame sees them, after the count into the drive.
 //   node bench/web_frames.mjs [SECONDS]
 // Prints `web frames: median_ms=M p99_ms=P frames=N`, or `web frames skipped: WHY`.
-import { openPage, playLevelOne, startServer, waitReady, whyNot } from '../tests/web/harness.mjs';
+import { closeAd, openPage, playLevelOne, startServer, waitReady, whyNot } from '../tests/web/harness.mjs';
 
 const seconds = Number(process.argv[2] || 10);
 const reason = await whyNot();
@@ -19,6 +19,8 @@ try {
   await waitReady(page);
   await playLevelOne(page, cdp, quiet);
   await new Promise((r) => setTimeout(r, 5000));
+  // the interstitial that may come up as the level starts would be measured instead of the level
+  await closeAd(page);
   await page.keyboard.down('w');
   const deltas = await page.evaluate(
     (ms) =>
