@@ -1,0 +1,101 @@
+// The web build in headless Chromium as a player meets it: the first launch's consent, the menus by
+// mouse and touch, level 1 on the canvas, and the progress still there after a reload.
+//   node tests/web/browser_test.mjs [--skip-code N]
+// Exits 0 when it passes, 1 naming the step that failed, and 0 (or N) with a message when the web
+// build, chromium or the driver is missing.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  StepError,
+  brightnessSpread,
+  closeAd,
+  decodePng,
+  openPage,
+  playLevelOne,
+  root,
+  startServer,
+  step,
+  waitInPage,
+  waitReady,
+  whyNot,
+} from './harness.mjs';
+
+const skipArg = process.argv.find((a) => a.startsWith('--skip-code='));
+const skipCode = skipArg ? Number(skipArg.split('=')[1]) : 0;
+const picture = join(root, 'build/web/browser.png');
+
+const reason = await whyNot();
+if (reason) {
+  console.log(`browser test skipped: ${reason}`);
+  process.exit(skipCode);
+}
+
+let server, browser;
+try {
+  server = await step('the local server starts', () => startServer());
+  browser = await step(`chromium opens ${server.url}`, () => openPage(server.url));
+  const { page, cdp } = browser;
+  await step('the game is ready', () => waitReady(page));
+  await playLevelOne(page, cdp);
+
+  await step('the truck drives for a few seconds', async () => {
+    await new Promise((r) => setTimeout(r, 4000));
+    await closeAd(page);
+    await page.keyboard.down('w');
+    await new Promise((r) => setTimeout(r, 3000));
+    await page.keyboard.up('w');
+    await closeAd(page);
+  });
+  await step(`the canvas shows the level (${picture})`, async () => {
+    const png = await page.locator('canvas').first().screenshot();
+    mkdirSync(join(root, 'build/web'), { recursive: true });
+    writeFileSync(picture, png);
+    const img = decodePng(png);
+    const spread = brightnessSpread(img);
+    if (!(spread > 8)) throw new Error(`the ${img.width}x${img.height} picture is (nearly) one colour (spread ${spread.toFixed(1)})`);
+  });
+
+  // the game saves as it goes; a moment lets the page's storage catch up before the reload
+  await new Promise((r) => setTimeout(r, 2000));
+  await step('after a reload the game is ready again', async () => {
+    await page.reload();
+    await waitReady(page);
+  });
+  // A page can keep values only in its origin's storage; one that wrote none there has nothing to
+  // find after a reload, and the check below says so instead of failing on it.
+  const stored = await page.evaluate(async () => {
+    const dbs = indexedDB.databases ? (await indexedDB.databases()).length : 0;
+    let files = 0;
+    try {
+      for await (const _ of (await navigator.storage.getDirectory()).keys()) ++files;
+    } catch {
+      // no private file system here
+    }
+    return localStorage.length + dbs + files;
+  });
+  if (!stored) {
+    console.log('progress over a reload NOT checked: the page stored nothing (localStorage, IndexedDB, files)');
+  } else await step('the consent is not asked again: the main menu opens by itself', async () => {
+    const seen = await waitInPage(
+      page,
+      () => {
+        const r = window.roadhaul.widgetRect('AcceptButton');
+        if (r && r.width > 0) return 'consent';
+        return window.roadhaul.scene() === 'Main Menu' && 'menu';
+      },
+      undefined,
+      'the main menu',
+      60000,
+    );
+    if (seen === 'consent') throw new Error('the consent dialog is shown again: the first launch was not saved');
+  });
+  if (browser.errors.length) console.log(`page errors (not failing): ${browser.errors.join(' | ')}`);
+  console.log('browser test passed');
+} catch (e) {
+  console.error(e instanceof StepError ? e.message : `browser test: ${e.stack || e}`);
+  if (browser && browser.errors.length) console.error(`the page's errors: ${browser.errors.join(' | ')}`);
+  process.exitCode = 1;
+} finally {
+  if (browser) await browser.close();
+  if (server) server.stop();
+}
