@@ -55,27 +55,12 @@ try {
     if (!(spread > 8)) throw new Error(`the ${img.width}x${img.height} picture is (nearly) one colour (spread ${spread.toFixed(1)})`);
   });
 
-  // the game saves as it goes; a moment lets the page's storage catch up before the reload
-  await new Promise((r) => setTimeout(r, 2000));
+  // the store writes through at each change, so the reload can follow at once
   await step('after a reload the game is ready again', async () => {
     await page.reload();
     await waitReady(page);
   });
-  // A page can keep values only in its origin's storage; one that wrote none there has nothing to
-  // find after a reload, and the check below says so instead of failing on it.
-  const stored = await page.evaluate(async () => {
-    const dbs = indexedDB.databases ? (await indexedDB.databases()).length : 0;
-    let files = 0;
-    try {
-      for await (const _ of (await navigator.storage.getDirectory()).keys()) ++files;
-    } catch {
-      // no private file system here
-    }
-    return localStorage.length + dbs + files;
-  });
-  if (!stored) {
-    console.log('progress over a reload NOT checked: the page stored nothing (localStorage, IndexedDB, files)');
-  } else await step('the consent is not asked again: the main menu opens by itself', async () => {
+  await step('the consent is not asked again: the main menu opens by itself', async () => {
     const seen = await waitInPage(
       page,
       () => {
