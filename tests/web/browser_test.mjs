@@ -55,6 +55,19 @@ try {
     if (!(spread > 8)) throw new Error(`the ${img.width}x${img.height} picture is (nearly) one colour (spread ${spread.toFixed(1)})`);
   });
 
+  await step('the level pauses when the page loses focus', async () => {
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    await waitInPage(
+      page,
+      () => {
+        const r = window.roadhaul.widgetRect('PausePanel');
+        return r && r.width > 0;
+      },
+      undefined,
+      'the pause panel',
+      15000,
+    );
+  });
   // the store writes through at each change, so the reload can follow at once
   await step('after a reload the game is ready again', async () => {
     await page.reload();
