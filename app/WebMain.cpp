@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "adnet/WorldLink.h"
 #include "app/CommandLine.h"
@@ -19,6 +20,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqliteStore.h"
 #include "engine/prefs/WebStore.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Layout.h"
 #include "game/scenes/Scenes.h"
 
@@ -72,6 +74,22 @@ EMSCRIPTEN_KEEPALIVE const char* roadhaul_scene() {
     static std::string name;
     name = page && page->world ? page->world->activeScene().name : "";
     return name.c_str();
+}
+
+// The on-screen pedals while they show: for each, its control (engine::input::Control) and x, y,
+// width and height in window units; then what the fingers on them ask for: forward, back, steer.
+// Null while they are hidden.
+EMSCRIPTEN_KEEPALIVE const float* roadhaul_pedals(int* count) {
+    static std::vector<float> out;
+    *count = 0;
+    if (!page || !page->windowed) return nullptr;
+    const engine::render::PedalOverlay& pedals = page->windowed->window().pedals();
+    if (!pedals.visible) return nullptr;
+    out.clear();
+    for (const auto& a : pedals.layout.areas) out.insert(out.end(), {float(a.control), a.x, a.y, a.w, a.h});
+    *count = int(pedals.layout.areas.size());
+    out.insert(out.end(), {pedals.held.forward, pedals.held.back, pedals.held.steer});
+    return out.data();
 }
 
 // x, y, width and height in window units, or null when no shown widget has the name.

@@ -46,6 +46,24 @@ try {
     await page.keyboard.up('w');
     await closeAd(page);
   });
+  await step('one finger on the throttle while another steers', async () => {
+    await closeAd(page);
+    const shown = await page.evaluate(() => window.roadhaul.pedals());
+    if (!shown) throw new Error('the on-screen pedals are not shown');
+    const centre = (control, id) => {
+      const p = shown.pedals.find((q) => q.control === control);
+      if (!p) throw new Error(`no ${control} pedal`);
+      return { x: p.x + p.width / 2, y: p.y + p.height / 2, radiusX: 4, radiusY: 4, force: 1, id };
+    };
+    const throttle = centre('forward', 1), right = centre('steerRight', 2);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [throttle] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [throttle, right] });
+    await new Promise((r) => setTimeout(r, 300));
+    const held = (await page.evaluate(() => window.roadhaul.pedals())).held;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    if (!(held.forward > 0 && held.steer > 0))
+      throw new Error(`the two fingers ask for forward ${held.forward} and steer ${held.steer}`);
+  });
   await step(`the canvas shows the level (${picture})`, async () => {
     const png = await page.locator('canvas').first().screenshot();
     mkdirSync(join(root, 'build/web'), { recursive: true });
