@@ -541,20 +541,6 @@ Locale Locale::Nearest(std::string_view name) {
     return Locale(Shared(NearestKnown(name)));
 }
 
-Locale Locale::FromName(std::string_view name) {
-    Result<Locale> found = Find(name);
-    if (found) return *found;
-    const Locale used = Nearest(name);
-    Debug::Warn(found.error() + "; using " + used.name());
-    return used;
-}
-
-Locale Locale::FromEnvironment() {
-    for (const char* var : {"LC_ALL", "LC_TIME", "LANG"})
-        if (const char* value = std::getenv(var); value && *value) return FromName(value);
-    return FromName("");
-}
-
 const std::string& Locale::name() const {
     return state_->name;
 }

@@ -271,16 +271,7 @@ GameWindow::Events GameWindow::Poll(World& world) {
 void GameWindow::Draw(World& world) {
     int pw = 0, ph = 0;
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    scene_->Render(world, pw, ph);
-    const ui::UiLayout& layout = Layout(world);
-    PlacePedals(pedals_.layout, layout);
-    if (auto* layers = world.GetService<OverlayLayers>()) {
-        const ScreenOverlay overlay = layers->Describe(world);
-        ui_->Draw(world, layout, pointer_, pedals_, &overlay);
-    } else {
-        ui_->Draw(world, layout, pointer_, pedals_);
-    }
+    DrawAt(world, pw, ph);
 }
 
 void GameWindow::Present(World& world) {

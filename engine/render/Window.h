@@ -65,6 +65,8 @@ private:
     friend struct WebEvents;
     GameWindow() = default;
     void Draw(World& world);
+    // The scene and the interface into the window's framebuffer of that many pixels.
+    void DrawAt(World& world, int pixelWidth, int pixelHeight);
     void Pointer(World& world, const SDL_Event& e);
     static bool OverlayTakes(World& world, std::optional<input::Command> menu);
     void UpdatePedals(World& world);

@@ -382,16 +382,7 @@ void GameWindow::Draw(World& world) {
     FitCanvas();
     int pw = 0, ph = 0;
     emscripten_get_canvas_element_size(kCanvas, &pw, &ph);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    scene_->Render(world, pw, ph);
-    const ui::UiLayout& layout = Layout(world);
-    PlacePedals(pedals_.layout, layout);
-    if (auto* layers = world.GetService<OverlayLayers>()) {
-        const ScreenOverlay overlay = layers->Describe(world);
-        ui_->Draw(world, layout, pointer_, pedals_, &overlay);
-    } else {
-        ui_->Draw(world, layout, pointer_, pedals_);
-    }
+    DrawAt(world, pw, ph);
 }
 
 // The browser shows the canvas once the frame's callback returns.
