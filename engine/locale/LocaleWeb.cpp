@@ -130,8 +130,6 @@ namespace {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
-constexpr const char* kDefaultName = "en_US";
-
 template <class Call>
 std::string Text(Call call) {
     std::string out(256, '\0');

@@ -96,21 +96,6 @@ void GameWindow::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-ui::UiLayout& GameWindow::Layout(World& world) const {
-    ui::UiLayout& layout = ui::UiLayout::Of(world);
-    layout.window = {float(width()), float(height())};
-    return layout;
-}
-
-void GameWindow::UpdatePedals(World& world) {
-    PlacePedals(pedals_.layout, Layout(world));
-    std::vector<Vec2> points;
-    if (mouseDown_) points.push_back(mouse_);
-    for (const auto& [id, p] : fingers_) points.push_back(p);
-    pedals_.held = pedals_.visible ? pedals_.layout.Intent(points) : input::DriveIntent{};
-    controls_.SetTouch(pedals_.held);
-}
-
 void GameWindow::Pointer(World& world, const SDL_Event& e) {
     PlacePedals(pedals_.layout, Layout(world));
     switch (e.type) {

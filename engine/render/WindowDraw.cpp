@@ -1,8 +1,12 @@
-// What a frame draws, the same in every window: the scene, then the interface and the overlays.
+// What every window does alike: a frame's drawing (the scene, then the interface and the
+// overlays), the interface's layout at the window's size, and the pedals the pointers hold.
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/render/Gl.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Overlay.h"
 
 namespace engine::render {
@@ -18,6 +22,21 @@ void GameWindow::DrawAt(World& world, int pw, int ph) {
     } else {
         ui_->Draw(world, layout, pointer_, pedals_);
     }
+}
+
+ui::UiLayout& GameWindow::Layout(World& world) const {
+    ui::UiLayout& layout = ui::UiLayout::Of(world);
+    layout.window = {float(width()), float(height())};
+    return layout;
+}
+
+void GameWindow::UpdatePedals(World& world) {
+    PlacePedals(pedals_.layout, Layout(world));
+    std::vector<Vec2> points;
+    if (mouseDown_) points.push_back(mouse_);
+    for (const auto& [id, p] : fingers_) points.push_back(p);
+    pedals_.held = pedals_.visible ? pedals_.layout.Intent(points) : input::DriveIntent{};
+    controls_.SetTouch(pedals_.held);
 }
 
 }  // namespace engine::render

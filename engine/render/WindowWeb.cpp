@@ -338,21 +338,6 @@ void GameWindow::ToggleFullscreen() {
     roadhaul_set_fullscreen(fullscreen() ? 0 : 1);
 }
 
-ui::UiLayout& GameWindow::Layout(World& world) const {
-    ui::UiLayout& layout = ui::UiLayout::Of(world);
-    layout.window = {float(width()), float(height())};
-    return layout;
-}
-
-void GameWindow::UpdatePedals(World& world) {
-    PlacePedals(pedals_.layout, Layout(world));
-    std::vector<Vec2> points;
-    if (mouseDown_) points.push_back(mouse_);
-    for (const auto& [id, p] : fingers_) points.push_back(p);
-    pedals_.held = pedals_.visible ? pedals_.layout.Intent(points) : input::DriveIntent{};
-    controls_.SetTouch(pedals_.held);
-}
-
 // A full-screen ad takes the menu keys as it takes every click: the back key closes it.
 bool GameWindow::OverlayTakes(World& world, std::optional<input::Command> menu) {
     if (!menu) return false;

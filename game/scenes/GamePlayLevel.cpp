@@ -42,8 +42,8 @@ constexpr float kGroundDrop = 3;      // the level's ground below its lowest roa
 constexpr float kGroundReach = 2500;  // past the road's ends and sides: beyond the farthest view
 constexpr float kZoneHeight = 6;      // trigger volumes stand this tall on the road
 
-const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kWhite{0.95f, 0.95f, 0.95f, 1},
-    kRed{0.9f, 0.1f, 0.1f, 1}, kYellow{0.95f, 0.8f, 0.1f, 1}, kWater{0.15f, 0.35f, 0.7f, 0.85f};
+const Vec4 kGrey{0.2f, 0.2f, 0.22f, 1}, kBlack{0.05f, 0.05f, 0.05f, 1}, kRed{0.9f, 0.1f, 0.1f, 1},
+    kWater{0.15f, 0.35f, 0.7f, 0.85f};
 
 using engine::Mesh;
 using kit::Scenery;
