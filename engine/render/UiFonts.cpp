@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "engine/core/Debug.h"
 #include "engine/render/Gl.h"
 
 namespace engine::render {
@@ -68,9 +70,14 @@ UiFonts::UiFonts(float scale) : atlas_(std::make_unique<ImFontAtlas>()), scale_(
     if (AddFace(*atlas_, kRegularFont, sizes_.regular, regular_))
         AddFace(*atlas_, kBoldFont, sizes_.bold, bold_);
     dejaVu_ = !regular_.empty();
+    // the desktop's library has a small font of its own; the web build's copy has none
     if (regular_.empty()) {
-        regular_.push_back(atlas_->AddFontDefault());
-        sizes_.regular = {{regular_.front()->FontSize}, 0};
+        if (ImFont* builtIn = atlas_->AddFontDefault()) {
+            regular_.push_back(builtIn);
+            sizes_.regular = {{builtIn->FontSize}, 0};
+        } else {
+            Debug::Warn(std::string("no font to draw the interface's text: ") + kRegularFont + " is missing");
+        }
     }
     if (bold_.empty()) {
         bold_ = regular_;
